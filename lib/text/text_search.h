@@ -1,0 +1,11 @@
+#pragma once
+// Comparing and searching texts.
+
+#include <cstdint>
+
+// Both given and equal up to and including the NUL.
+bool textEquals(const char* a, const char* b);
+// Position of the first occurrence of needle in text, or -1 (also for a null
+// or empty needle or text). Without exactCase both sides are compared lowered:
+// findText("print", "sprint", false) is 1.
+int32_t findText(const char* needle, const char* text, bool exactCase);
