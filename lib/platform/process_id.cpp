@@ -1,0 +1,7 @@
+#include "platform/process_id.h"
+
+#include <unistd.h>
+
+int32_t currentProcessId() {
+    return static_cast<int32_t>(getpid());
+}

@@ -1,0 +1,7 @@
+#include "platform/terminal.h"
+
+#include <unistd.h>
+
+bool isTerminal(int32_t handle) {
+    return isatty(handle) == 1;
+}
