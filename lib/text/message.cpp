@@ -1,0 +1,36 @@
+#include "text/message.h"
+
+#include "text/bounded_text.h"
+
+MessagePiece::MessagePiece(WordPosition position)
+    : text(word(position)), menu(position >= menuAbout) {}
+
+MessagePiece::MessagePiece(PhrasePosition position)
+    : text(phrase(position)), menu(text[0] == '&') {}
+
+MessagePiece::MessagePiece(PunctuationPosition position) : text(punctuation(position)) {}
+
+MessagePiece::MessagePiece(const char* value) : text(value) {}
+
+void MessagePiece::PutInto(char* messageArea, bool first) const {
+    const char* piece = menu ? menuWord(text) : text;
+    if (first) {
+        copyText(piece, messageArea);
+    } else {
+        appendWord(piece, messageArea);
+    }
+}
+
+void composeMessage(char* messageArea, std::initializer_list<MessagePiece> pieces) {
+    bool first = true;
+    for (const MessagePiece& piece : pieces) {
+        piece.PutInto(messageArea, first);
+        first = false;
+    }
+}
+
+void appendWords(char* messageArea, std::initializer_list<MessagePiece> pieces) {
+    for (const MessagePiece& piece : pieces) {
+        piece.PutInto(messageArea, false);
+    }
+}

@@ -1,0 +1,33 @@
+#include "text/text_search.h"
+
+#include "text/char_class.h"
+
+#include <cstring>
+
+bool textEquals(const char* a, const char* b) {
+    return a != nullptr && b != nullptr && std::strcmp(a, b) == 0;
+}
+
+static bool sameChar(char a, char b, bool exactCase) {
+    if (exactCase) {
+        return a == b;
+    }
+    return toLower(static_cast<unsigned char>(a)) == toLower(static_cast<unsigned char>(b));
+}
+
+int32_t findText(const char* needle, const char* text, bool exactCase) {
+    if (needle == nullptr || text == nullptr || *needle == '\0' || *text == '\0') {
+        return -1;
+    }
+    for (int32_t start = 0; text[start] != '\0'; ++start) {
+        int32_t j = 0;
+        while (needle[j] != '\0' && text[start + j] != '\0' &&
+               sameChar(needle[j], text[start + j], exactCase)) {
+            ++j;
+        }
+        if (needle[j] == '\0') {
+            return start;
+        }
+    }
+    return -1;
+}

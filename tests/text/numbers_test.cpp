@@ -1,0 +1,125 @@
+#include "text/bounded_text.h"
+#include "text/numbers.h"
+#include "text/path_names.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+TEST(Numbers, FormatIntoPicture) {
+    char picture[11];
+    numberTemplate(picture, sizeof picture, 2);
+    EXPECT_STREQ(picture, "      0.00");
+    formatNumber(3.14159, picture);
+    EXPECT_STREQ(picture, "      3.14");
+    char narrow[5];
+    clearText(narrow);
+    formatNumber(1234567, narrow);
+    EXPECT_STREQ(narrow, "1234"); // cut to the leading characters
+    char whole[6];
+    clearText(whole);
+    formatInt(-42, whole);
+    EXPECT_STREQ(whole, "  -42");
+    formatUnsigned(4000000000u, whole);
+    EXPECT_STREQ(whole, "40000");
+}
+
+TEST(Numbers, TemplateHoldsDecimalsToCapacity) {
+    char picture[5];
+    numberTemplate(picture, sizeof picture, 9);
+    EXPECT_STREQ(picture, "0.00");
+    numberTemplate(picture, sizeof picture, 0);
+    EXPECT_STREQ(picture, "   0");
+    EXPECT_EQ(decimalsOf(".5"), 0);
+    EXPECT_EQ(decimalsOf("1.25"), 2);
+    EXPECT_EQ(decimalsOf("12"), 0);
+}
+
+TEST(Numbers, AppendNumbers) {
+    char text[16];
+    setText(text, "size=");
+    appendNumber(-5, text);
+    terminateText(text);
+    EXPECT_STREQ(text, "size=-5");
+    clearText(text);
+    appendNumberWord(12, text);
+    EXPECT_STREQ(text, "12             ");
+    setText(text, "x");
+    appendNumberWord(12, text);
+    terminateText(text);
+    EXPECT_STREQ(text, "x 12");
+}
+
+TEST(Numbers, Parse) {
+    struct Case {
+        const char* text;
+        int32_t value;
+    } longs[] = {{" \t42abc", 42},
+                 {"-17", -17},
+                 {"+8", 8},
+                 {"abc", 0},
+                 {"", 0},
+                 {nullptr, 0},
+                 {"99999999999", INT32_MAX},
+                 {"-99999999999", INT32_MIN}};
+    for (const Case& c : longs) {
+        SCOPED_TRACE(c.text ? c.text : "(null)");
+        EXPECT_EQ(parseLong(c.text), c.value);
+    }
+    EXPECT_DOUBLE_EQ(parseReal(" 2.5e2x"), 250.0);
+    EXPECT_DOUBLE_EQ(parseReal("-.5"), -0.5);
+    EXPECT_DOUBLE_EQ(parseReal("3e"), 3.0);
+    EXPECT_DOUBLE_EQ(parseReal("0x10"), 0.0);
+    EXPECT_DOUBLE_EQ(parseReal("inf"), 0.0);
+    EXPECT_DOUBLE_EQ(parseReal(nullptr), 0.0);
+}
+
+TEST(PathNames, SetExtension) {
+    struct Case {
+        const char* name;
+        const char* extension;
+        const char* result;
+    } cases[] = {
+        {"label.txt", "log", "label.log"}, {"dir.d\\label", "log", "dir.d\\label.log"},
+        {"label.text", "c", "label.c"},    {"label.txt", "", "label"},
+        {".profile", "", ".profile"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        char text[32];
+        setText(text, c.name);
+        setExtension(text, c.extension);
+        terminateText(text);
+        EXPECT_STREQ(text, c.result);
+    }
+}
+
+TEST(PathNames, ExtensionOf) {
+    char message[64];
+    clearText(message);
+    EXPECT_STREQ(extensionOf("a.b\\c.txt", message), "txt");
+    EXPECT_EQ(extensionOf("a.b\\c", message), nullptr);
+    EXPECT_EQ(extensionOf("name.", message), nullptr);
+    EXPECT_EQ(textLength(message), 0);
+    EXPECT_EQ(extensionOf("", message), nullptr);
+    terminateText(message);
+    EXPECT_STREQ(message, "need file name");
+}
+
+TEST(PathNames, EnsureTrailingChar) {
+    char text[5];
+    setText(text, "ab");
+    ensureTrailingBackslash(text);
+    ensureTrailingBackslash(text);
+    EXPECT_STREQ(text, "ab\\ ");
+    setText(text, "abcd");
+    ensureTrailingSlash(text);
+    EXPECT_STREQ(text, "abcd"); // no room
+    clearText(text);
+    ensureTrailingSlash(text);
+    EXPECT_STREQ(text, "    ");
+}
+
+} // namespace
