@@ -1,12 +1,11 @@
 #include "platform/console_attribute.h"
 
 #include "support/stdout_capture.h"
+#include "support/terminal_output.h"
 
 #include <cstdlib>
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -45,51 +44,6 @@ TEST(ConsoleAttribute, NothingWrittenToAFile) {
     setConsoleTextAttribute(15);
     EXPECT_EQ(capture.Finish(), "");
 }
-
-// Points standard output at a new pseudo-terminal while the object lives.
-class TerminalOutput {
-  public:
-    TerminalOutput() {
-        master_ = posix_openpt(O_RDWR | O_NOCTTY);
-        if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) {
-            return;
-        }
-        int slave = open(ptsname(master_), O_RDWR | O_NOCTTY);
-        if (slave < 0) {
-            return;
-        }
-        fflush(stdout);
-        saved_ = dup(STDOUT_FILENO);
-        dup2(slave, STDOUT_FILENO);
-        close(slave);
-    }
-    ~TerminalOutput() {
-        if (saved_ >= 0) {
-            fflush(stdout);
-            dup2(saved_, STDOUT_FILENO);
-            close(saved_);
-        }
-        if (master_ >= 0) {
-            close(master_);
-        }
-    }
-    bool Ready() const { return saved_ >= 0; }
-    // What reached the terminal so far (non-blocking).
-    std::string Shown() {
-        fcntl(master_, F_SETFL, O_NONBLOCK);
-        std::string shown;
-        char chunk[256];
-        ssize_t got;
-        while ((got = read(master_, chunk, sizeof chunk)) > 0) {
-            shown.append(chunk, static_cast<size_t>(got));
-        }
-        return shown;
-    }
-
-  private:
-    int master_ = -1;
-    int saved_ = -1;
-};
 
 TEST(ConsoleAttribute, TerminalGetsSequenceUnlessNoColor) {
     TerminalOutput terminal;
