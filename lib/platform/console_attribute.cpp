@@ -16,20 +16,6 @@ int32_t ansiColourIndex(int32_t bits) {
     return ((bits & 4) != 0 ? 1 : 0) | ((bits & 2) != 0 ? 2 : 0) | ((bits & 1) != 0 ? 4 : 0);
 }
 
-// One or two decimal digits or three for the bright backgrounds (100-107).
-int32_t putNumber(int32_t value, char* target) {
-    char digits[4];
-    int32_t count = 0;
-    do {
-        digits[count++] = static_cast<char>('0' + value % 10);
-        value /= 10;
-    } while (value > 0 && count < 4);
-    for (int32_t i = 0; i < count; i++) {
-        target[i] = digits[count - 1 - i];
-    }
-    return count;
-}
-
 bool colourShown() {
     const char* noColour = std::getenv("NO_COLOR");
     if (noColour != nullptr && noColour[0] != '\0') {
@@ -41,25 +27,18 @@ bool colourShown() {
 } // namespace
 
 int32_t composeAttributeSequence(int32_t attribute, char* target) {
-    int32_t length = 0;
-    target[length++] = escape;
-    target[length++] = '[';
-    target[length++] = '0';
-    if ((attribute & 0xFF) != resetAttribute) {
-        int32_t foreground = attribute & 0x0F;
-        int32_t background = (attribute >> 4) & 0x0F;
-        target[length++] = ';';
-        length += putNumber(((foreground & 8) != 0 ? 90 : 30) + ansiColourIndex(foreground),
-                            target + length);
-        if (background != 0) {
-            target[length++] = ';';
-            length += putNumber(((background & 8) != 0 ? 100 : 40) + ansiColourIndex(background),
-                                target + length);
-        }
+    if ((attribute & 0xFF) == resetAttribute) {
+        return std::snprintf(target, attributeSequenceSize, "%c[0m", escape);
     }
-    target[length++] = 'm';
-    target[length] = '\0';
-    return length;
+    const int32_t foreground = attribute & 0x0F;
+    const int32_t background = (attribute >> 4) & 0x0F;
+    const int32_t foregroundCode = ((foreground & 8) != 0 ? 90 : 30) + ansiColourIndex(foreground);
+    if (background == 0) {
+        return std::snprintf(target, attributeSequenceSize, "%c[0;%dm", escape, foregroundCode);
+    }
+    const int32_t backgroundCode = ((background & 8) != 0 ? 100 : 40) + ansiColourIndex(background);
+    return std::snprintf(target, attributeSequenceSize, "%c[0;%d;%dm", escape, foregroundCode,
+                         backgroundCode);
 }
 
 void setConsoleTextAttribute(int32_t attribute) {
