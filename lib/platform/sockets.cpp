@@ -1,0 +1,208 @@
+// IPv4 stream sockets over the POSIX socket calls.
+
+#include "platform/sockets.h"
+
+#include "platform/socket_errors.h"
+
+#include <cerrno>
+#include <ctime>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+int32_t openStartups = 0;                   // start-ups not yet cleaned up
+uint16_t highestVersion = socketsVersion22; // what a start-up grants at most
+
+// Records the code for the current errno and returns socketFailure.
+int32_t failFromErrno() {
+    setSocketLastError(socketErrorFromErrno(errno));
+    return socketFailure;
+}
+
+int32_t versionRank(uint16_t version) {
+    return (version & 0xFF) * 256 + (version >> 8);
+}
+
+// A write to a peer that has gone away raises SIGPIPE, which ends the
+// process by default. send() below passes MSG_NOSIGNAL, but the TLS library
+// writes to the descriptor itself, so the signal is ignored for the process
+// unless the program has chosen a handler of its own.
+void ignoreBrokenPipe() {
+    struct sigaction current {};
+    if (sigaction(SIGPIPE, nullptr, &current) == 0 && current.sa_handler == SIG_DFL) {
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        sigaction(SIGPIPE, &ignore, nullptr);
+    }
+}
+
+int32_t setTimeoutOption(SocketHandle socket, int option, int32_t milliseconds) {
+    timeval limit{};
+    limit.tv_sec = milliseconds / 1000;
+    limit.tv_usec = (milliseconds % 1000) * 1000;
+    if (setsockopt(socket, SOL_SOCKET, option, &limit, sizeof limit) != 0) {
+        return failFromErrno();
+    }
+    return 0;
+}
+
+} // namespace
+
+int32_t socketsStartup(uint16_t requested, SocketsStartupInfo* info) {
+    if ((requested & 0xFF) < 1) {
+        return socketErrorVersionNotSupported;
+    }
+    uint16_t granted =
+        versionRank(requested) > versionRank(highestVersion) ? highestVersion : requested;
+    if (info != nullptr) {
+        info->version = granted;
+        info->highestVersion = highestVersion;
+    }
+    ignoreBrokenPipe();
+    openStartups += 1;
+    return 0;
+}
+
+int32_t socketsCleanup() {
+    if (openStartups == 0) {
+        setSocketLastError(socketErrorNotStarted);
+        return socketFailure;
+    }
+    openStartups -= 1;
+    return 0;
+}
+
+bool socketsStarted() {
+    return openStartups > 0;
+}
+
+void setSocketsHighestVersion(uint16_t version) {
+    highestVersion = version;
+}
+
+SocketHandle openStreamSocket() {
+    if (openStartups == 0) {
+        setSocketLastError(socketErrorNotStarted);
+        return invalidSocket;
+    }
+    int handle = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP);
+    if (handle < 0) {
+        return failFromErrno();
+    }
+    if (handle == 0) {
+        // Standard input was closed and the system gave its number away.
+        int moved = fcntl(handle, F_DUPFD_CLOEXEC, 1);
+        int savedErrno = errno;
+        close(handle);
+        if (moved < 0) {
+            errno = savedErrno;
+            return failFromErrno();
+        }
+        handle = moved;
+    }
+    return handle;
+}
+
+int32_t connectIpv4(SocketHandle socket, uint32_t address, uint16_t port) {
+    sockaddr_in peer{};
+    peer.sin_family = AF_INET;
+    peer.sin_port = htons(port);
+    peer.sin_addr.s_addr = address;
+    if (connect(socket, reinterpret_cast<const sockaddr*>(&peer), sizeof peer) != 0) {
+        return failFromErrno();
+    }
+    return 0;
+}
+
+int32_t sendBytes(SocketHandle socket, const void* data, int32_t count) {
+    for (;;) {
+        ssize_t sent = send(socket, data, static_cast<size_t>(count), MSG_NOSIGNAL);
+        if (sent >= 0) {
+            return static_cast<int32_t>(sent);
+        }
+        if (errno != EINTR) {
+            return failFromErrno();
+        }
+    }
+}
+
+int32_t receiveBytes(SocketHandle socket, void* buffer, int32_t size) {
+    for (;;) {
+        ssize_t got = recv(socket, buffer, static_cast<size_t>(size), 0);
+        if (got >= 0) {
+            return static_cast<int32_t>(got);
+        }
+        if (errno != EINTR) {
+            return failFromErrno();
+        }
+    }
+}
+
+int32_t shutdownSocket(SocketHandle socket) {
+    if (shutdown(socket, SHUT_RDWR) != 0) {
+        return failFromErrno();
+    }
+    return 0;
+}
+
+int32_t closeSocket(SocketHandle socket) {
+    // On Linux the descriptor is released even when close reports EINTR, so
+    // that case counts as closed and is never retried.
+    if (close(socket) != 0 && errno != EINTR) {
+        return failFromErrno();
+    }
+    return 0;
+}
+
+int32_t setNonBlocking(SocketHandle socket, bool nonBlocking) {
+    int flags = fcntl(socket, F_GETFL);
+    if (flags < 0) {
+        return failFromErrno();
+    }
+    flags = nonBlocking ? (flags | O_NONBLOCK) : (flags & ~O_NONBLOCK);
+    if (fcntl(socket, F_SETFL, flags) != 0) {
+        return failFromErrno();
+    }
+    return 0;
+}
+
+int32_t setReceiveTimeout(SocketHandle socket, int32_t milliseconds) {
+    return setTimeoutOption(socket, SO_RCVTIMEO, milliseconds);
+}
+
+int32_t setSendTimeout(SocketHandle socket, int32_t milliseconds) {
+    return setTimeoutOption(socket, SO_SNDTIMEO, milliseconds);
+}
+
+int32_t setNoDelay(SocketHandle socket, bool noDelay) {
+    int value = noDelay ? 1 : 0;
+    if (setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &value, sizeof value) != 0) {
+        return failFromErrno();
+    }
+    return 0;
+}
+
+bool waitWritable(SocketHandle socket, int32_t milliseconds) {
+    pollfd entry{};
+    entry.fd = socket;
+    entry.events = POLLOUT;
+    int ready = poll(&entry, 1, milliseconds);
+    if (ready < 0) {
+        failFromErrno();
+        return false;
+    }
+    return ready > 0;
+}
+
+void sleepMilliseconds(int32_t milliseconds) {
+    timespec left{milliseconds / 1000, (milliseconds % 1000) * 1000000L};
+    while (nanosleep(&left, &left) != 0 && errno == EINTR) {
+    }
+}

@@ -1,0 +1,70 @@
+#pragma once
+// IPv4 stream sockets in the shape the network layers expect: a start-up
+// with a version handshake, handles of which 0 means "no socket", results of
+// 0 or socketFailure, and failure codes through socketLastError()
+// (platform/socket_errors.h).
+//
+// Sockets are blocking unless switched; a send to a peer that has gone away
+// fails with a code instead of ending the process.
+
+#include <cstdint>
+
+// A socket handle. 0 is never handed out: the layers above use it for "no
+// socket", so a new socket that the system numbers 0 is moved to another
+// number first.
+using SocketHandle = int32_t;
+
+inline constexpr SocketHandle invalidSocket = -1;
+inline constexpr int32_t socketFailure = -1;
+
+// Version words: major number in the low byte, minor in the high byte, so
+// 1.1 is 0x0101 and 2.2 is 0x0202.
+inline constexpr uint16_t socketsVersion11 = 0x0101;
+inline constexpr uint16_t socketsVersion22 = 0x0202;
+
+// What a start-up grants.
+struct SocketsStartupInfo {
+    uint16_t version;        // the version granted: the one asked for, or the highest supported
+    uint16_t highestVersion; // the highest version this layer offers
+};
+
+// Starts the socket layer for the process; each start-up that succeeds
+// needs one clean-up. Asking for more than the highest version grants the
+// highest (the caller must check); asking for less than 1.0 fails. Returns
+// 0 or the error code (10092 for a version below 1.0).
+int32_t socketsStartup(uint16_t requested, SocketsStartupInfo* info);
+// Ends one start-up. 0, or socketFailure with 10093 when none is open.
+int32_t socketsCleanup();
+// True while at least one start-up is open.
+bool socketsStarted();
+// The highest version that socketsStartup grants: 2.2 unless a test sets an
+// older one to see how callers treat a system that cannot give 1.1.
+void setSocketsHighestVersion(uint16_t version);
+
+// A new IPv4 TCP stream socket, never 0; invalidSocket on failure (10093
+// before the start-up).
+SocketHandle openStreamSocket();
+// Connects to the address (network byte order) and port (host order). On
+// a non-blocking socket repeated calls give 10037 while the connect is
+// under way, then 0 or 10056 once connected, or the failure (10061).
+int32_t connectIpv4(SocketHandle socket, uint32_t address, uint16_t port);
+// Bytes sent (possibly fewer than count) or socketFailure.
+int32_t sendBytes(SocketHandle socket, const void* data, int32_t count);
+// Bytes received, 0 when the peer closed the connection, or socketFailure.
+int32_t receiveBytes(SocketHandle socket, void* buffer, int32_t size);
+// Stops both directions, waking any call blocked on the socket.
+int32_t shutdownSocket(SocketHandle socket);
+int32_t closeSocket(SocketHandle socket);
+
+// Non-blocking on (true) or off.
+int32_t setNonBlocking(SocketHandle socket, bool nonBlocking);
+// Receive and send time-outs in milliseconds (0: none).
+int32_t setReceiveTimeout(SocketHandle socket, int32_t milliseconds);
+int32_t setSendTimeout(SocketHandle socket, int32_t milliseconds);
+// Sends small writes at once instead of collecting them.
+int32_t setNoDelay(SocketHandle socket, bool noDelay);
+
+// Waits until a connecting socket is writable (connected or failed), at most
+// the given milliseconds. True when it became writable.
+bool waitWritable(SocketHandle socket, int32_t milliseconds);
+void sleepMilliseconds(int32_t milliseconds);

@@ -1,0 +1,188 @@
+#include "platform/host_names.h"
+#include "platform/socket_errors.h"
+#include "platform/sockets.h"
+
+#include "support/loopback_peer.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <netdb.h>
+#include <unistd.h>
+
+namespace {
+
+// Holds one start-up of the socket layer for a test.
+class SocketsStarted {
+  public:
+    SocketsStarted() { EXPECT_EQ(socketsStartup(socketsVersion11, nullptr), 0); }
+    ~SocketsStarted() { EXPECT_EQ(socketsCleanup(), 0); }
+};
+
+uint32_t loopbackAddress() {
+    return parseDottedAddress("127.0.0.1");
+}
+
+TEST(SocketErrors, SystemErrorsMapToSocketCodes) {
+    struct Row {
+        int errnoValue;
+        int32_t code;
+    };
+    const Row rows[] = {
+        {ECONNREFUSED, 10061},  {ECONNABORTED, 10053}, {ECONNRESET, 10054},
+        {EPIPE, 10054},         {EADDRINUSE, 10048},   {EBADF, 10009},
+        {EADDRNOTAVAIL, 10049}, {EACCES, 10013},       {EHOSTUNREACH, 10065},
+        {ETIMEDOUT, 10060},     {EWOULDBLOCK, 10035},  {EALREADY, 10037},
+        {EINPROGRESS, 10037},   {EISCONN, 10056},      {EINVAL, 10022},
+        {ENOENT, ENOENT}, // no socket meaning
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.errnoValue);
+        EXPECT_EQ(socketErrorFromErrno(row.errnoValue), row.code);
+    }
+    EXPECT_EQ(socketErrorFromResolver(EAI_NONAME, 0), socketErrorHostNotFound);
+    EXPECT_EQ(socketErrorFromResolver(EAI_AGAIN, 0), socketErrorTryAgain);
+    EXPECT_EQ(socketErrorFromResolver(EAI_SYSTEM, ECONNREFUSED), 10061);
+}
+
+TEST(SocketsStartup, GrantsTheVersionAskedForUpToTheHighest) {
+    SocketsStartupInfo info{};
+    ASSERT_EQ(socketsStartup(socketsVersion11, &info), 0);
+    EXPECT_EQ(info.version, socketsVersion11);
+    EXPECT_EQ(info.highestVersion, socketsVersion22);
+    ASSERT_EQ(socketsStartup(0x0303, &info), 0);
+    EXPECT_EQ(info.version, socketsVersion22);
+    EXPECT_EQ(socketsStartup(0x0100, &info), socketErrorVersionNotSupported); // 0.1
+
+    // A layer that offers only 1.0 grants 1.0 to a caller asking for 1.1.
+    setSocketsHighestVersion(0x0001);
+    ASSERT_EQ(socketsStartup(socketsVersion11, &info), 0);
+    EXPECT_EQ(info.version, 0x0001);
+    setSocketsHighestVersion(socketsVersion22);
+
+    EXPECT_EQ(socketsCleanup(), 0);
+    EXPECT_EQ(socketsCleanup(), 0);
+    EXPECT_EQ(socketsCleanup(), 0);
+    EXPECT_FALSE(socketsStarted());
+    EXPECT_EQ(socketsCleanup(), socketFailure);
+    EXPECT_EQ(socketLastError(), socketErrorNotStarted);
+    EXPECT_EQ(openStreamSocket(), invalidSocket);
+    EXPECT_EQ(socketLastError(), socketErrorNotStarted);
+}
+
+TEST(StreamSocket, IsNeverNumberedZero) {
+    SocketsStarted started;
+    int savedInput = dup(0);
+    ASSERT_GE(savedInput, 0);
+    close(0);
+    SocketHandle socket = openStreamSocket();
+    int stillFree = fcntl(0, F_GETFD);
+    dup2(savedInput, 0);
+    close(savedInput);
+    EXPECT_GT(socket, 0);
+    EXPECT_EQ(stillFree, -1) << "descriptor 0 must be given back";
+    closeSocket(socket);
+}
+
+TEST(StreamSocket, RefusedConnectReportsConnectionRefused) {
+    SocketsStarted started;
+    SocketHandle socket = openStreamSocket();
+    ASSERT_GT(socket, 0);
+    uint16_t port = static_cast<uint16_t>(LoopbackPeer::ClosedPort());
+    EXPECT_EQ(connectIpv4(socket, loopbackAddress(), port), socketFailure);
+    EXPECT_EQ(socketLastError(), socketErrorConnectionRefused);
+    EXPECT_EQ(closeSocket(socket), 0);
+}
+
+TEST(StreamSocket, SendToAPeerThatWentAwayFailsInsteadOfEndingTheProcess) {
+    SocketsStarted started;
+    LoopbackPeer peer([](int) {}); // accepts and closes at once
+    SocketHandle socket = openStreamSocket();
+    ASSERT_EQ(connectIpv4(socket, loopbackAddress(), static_cast<uint16_t>(peer.Port())), 0);
+    char byte = 0;
+    EXPECT_EQ(receiveBytes(socket, &byte, 1), 0); // the peer's orderly close
+    static char block[65536];
+    int32_t result = 0;
+    for (int attempt = 0; attempt < 100 && result >= 0; ++attempt) {
+        result = sendBytes(socket, block, sizeof block);
+    }
+    EXPECT_EQ(result, socketFailure);
+    EXPECT_EQ(socketLastError(), socketErrorConnectionReset);
+    closeSocket(socket);
+}
+
+TEST(StreamSocket, NonBlockingConnectFinishesWhenWritable) {
+    SocketsStarted started;
+    LoopbackPeer peer([](int) {});
+    SocketHandle socket = openStreamSocket();
+    ASSERT_EQ(setNonBlocking(socket, true), 0);
+    uint16_t port = static_cast<uint16_t>(peer.Port());
+    if (connectIpv4(socket, loopbackAddress(), port) != 0) {
+        EXPECT_EQ(socketLastError(), socketErrorAlready);
+        EXPECT_TRUE(waitWritable(socket, 2000));
+        // Connected shows as success or as "is connected".
+        if (connectIpv4(socket, loopbackAddress(), port) != 0) {
+            EXPECT_EQ(socketLastError(), socketErrorIsConnected);
+        }
+    }
+    EXPECT_EQ(setNonBlocking(socket, false), 0);
+    EXPECT_EQ(setReceiveTimeout(socket, 1500), 0);
+    EXPECT_EQ(setSendTimeout(socket, 1500), 0);
+    EXPECT_EQ(setNoDelay(socket, true), 0);
+    closeSocket(socket);
+}
+
+TEST(HostNames, ResolvesLoopbackNamesAndReportsUnknownOnes) {
+    SocketsStarted started;
+    uint32_t address = 0;
+    char dotted[dottedAddressSize];
+    ASSERT_GE(resolveIpv4("localhost", &address), 1);
+    formatDottedAddress(address, dotted);
+    EXPECT_STREQ(dotted, "127.0.0.1");
+    EXPECT_EQ(resolveIpv4("127.0.0.2", &address), 1);
+    formatDottedAddress(address, dotted);
+    EXPECT_STREQ(dotted, "127.0.0.2");
+    EXPECT_EQ(resolveIpv4("HTTP://localhost", &address), -1);
+    EXPECT_NE(socketLastError(), 0);
+
+    char name[256];
+    ASSERT_EQ(readLocalHostName(name, sizeof name), 0);
+    EXPECT_GT(std::string(name).size(), 0u);
+}
+
+TEST(HostNames, DottedAddressesInTheClassicForms) {
+    struct Row {
+        const char* text;
+        const char* dotted; // null: not an address
+    };
+    const Row rows[] = {
+        {"127.0.0.1", "127.0.0.1"},
+        {"127.1", "127.0.0.1"},
+        {"0x7f.0.0.1", "127.0.0.1"},
+        {"10.1.2.3", "10.1.2.3"},
+        {"localhost", nullptr},
+        {"1.2.3.4.5", nullptr},
+        {"", nullptr},
+        {"255.255.255.255", nullptr}, // the same value as "none"
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text);
+        uint32_t address = parseDottedAddress(row.text);
+        if (row.dotted == nullptr) {
+            EXPECT_EQ(address, noIpv4Address);
+            continue;
+        }
+        char dotted[dottedAddressSize];
+        formatDottedAddress(address, dotted);
+        EXPECT_STREQ(dotted, row.dotted);
+    }
+}
+
+TEST(HostNames, NeedTheStartup) {
+    ASSERT_FALSE(socketsStarted());
+    uint32_t address = 0;
+    EXPECT_EQ(resolveIpv4("localhost", &address), -1);
+    EXPECT_EQ(socketLastError(), socketErrorNotStarted);
+}
+
+} // namespace
