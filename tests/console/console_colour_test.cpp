@@ -1,0 +1,58 @@
+#include "console/console_support.h"
+
+#include "support/stdout_capture.h"
+#include "support/terminal_output.h"
+
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <string>
+
+namespace {
+
+TEST(ConsoleColour, NoEscapeBytesWhenOutputIsAFile) {
+    unsetenv("DW_COLUMNS");
+    unsetenv("COLUMNS");
+    unsetenv("NO_COLOR");
+    dwConsoleSupport console;
+    StdoutCapture capture;
+    console.PrintInColour(std::string(300, 'r').c_str(), colourRed, lineSingle, backgroundBlack);
+    console.SetColour(colourGreen, backgroundBlack);
+    console.PrintInColour("  ", colourYellow, lineSingle, backgroundBlack);
+    EXPECT_EQ(capture.Finish(), std::string(119, 'r') + "\n" + "\n");
+}
+
+TEST(ConsoleColour, TerminalTurnsBrightAndBackToWhite) {
+    unsetenv("DW_COLUMNS");
+    unsetenv("COLUMNS");
+    unsetenv("NO_COLOR");
+    TerminalOutput terminal;
+    if (!terminal.Ready()) {
+        GTEST_SKIP() << "no pseudo-terminal available";
+    }
+    dwConsoleSupport console;
+    struct Case {
+        const char* text;
+        int32_t foreground;
+        std::string shown;
+        const char* why;
+    };
+    const std::string red300(300, 'r');
+    const Case cases[] = {
+        {red300.c_str(), colourRed, "\x1b[0;91m" + std::string(119, 'r') + "\n\x1b[0m",
+         "bright red, one cut line, bright white again"},
+        {"ok", colourGreen, "\x1b[0;92mok\n\x1b[0m", "bright green"},
+        {"  ", colourCyan, "\x1b[0;96m\n\x1b[0m",
+         "blank text: colour set and reset around a newline"},
+        {"plain", 0, "plain\n", "foreground 0: no colour change"},
+        {"dark", 30, "\x1b[0;30mdark\n\x1b[0m", "30 is attribute 0, without the bright bit"},
+        {"odd", 99, "\x1b[0;30modd\n\x1b[0m", "an unknown number also gives attribute 0"},
+        {nullptr, colourRed, "", "a missing text: nothing at all"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        console.PrintInColour(c.text, c.foreground, lineSingle, backgroundBlack);
+        EXPECT_EQ(terminal.Shown(), c.shown);
+    }
+}
+
+} // namespace
