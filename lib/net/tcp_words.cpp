@@ -1,0 +1,15 @@
+#include "net/tcp_words.h"
+
+const char* const tcpWordTable[tcpWordCount] = {
+    "socket",     // 0
+    "client",     //
+    "dns",        //
+    "remote",     //
+    "local",      //
+    "incoming",   // 5
+    "closing",    //
+    "timeout",    //
+    "supported",  //
+    "tcp",        //
+    "going away", // 10
+};
