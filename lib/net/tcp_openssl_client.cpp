@@ -1,0 +1,218 @@
+#include "net/tcp_openssl.h"
+
+#include "net/tcp_words.h"
+#include "text/bounded_text.h"
+#include "text/bytes.h"
+#include "text/heap_block.h"
+#include "text/message.h"
+#include "text/text_shaping.h"
+#include "text/vocabulary.h"
+
+#include <openssl/err.h>
+#include <openssl/pem.h>
+#include <openssl/ssl.h>
+#include <openssl/x509v3.h>
+
+#include <cerrno>
+#include <cstdio>
+
+namespace {
+
+// Capacity of the subject and issuer trace texts, in characters.
+constexpr int32_t peerLineCapacity = 79;
+
+// True for an IPv4 or IPv6 address in text form; such hosts are checked
+// against the certificate's IP-address entries and are never sent as the
+// server name.
+bool isIpAddress(const char* host) {
+    ASN1_OCTET_STRING* address = a2i_IPADDRESS(host);
+    ASN1_OCTET_STRING_free(address);
+    return address != nullptr;
+}
+
+} // namespace
+
+dwTcpOpensslClient::dwTcpOpensslClient() : trustFile(nullptr) {}
+
+dwTcpOpensslClient::~dwTcpOpensslClient() {
+    releaseBlock(trustFile);
+}
+
+bool dwTcpOpensslClient::TlsSetTrustFile(const char* name) {
+    releaseBlock(trustFile);
+    trustFile = nullptr;
+    if (textLength(name) == 0) {
+        composeMessage(message, {tlsLibraryWord, wordNeed, "catrust", menuFile, menuName});
+        return false;
+    }
+    trustFile = newDwCopy(name, -1, message, nullptr);
+    return trustFile != nullptr;
+}
+
+bool dwTcpOpensslClient::TlsPrepareClient() {
+    if (tlsMode != tlsModeClient) {
+        return true;
+    }
+    if (!TlsCreateContext()) {
+        return false;
+    }
+    // A context without its trust is of no use, and would refuse the next try.
+    if (!TlsLoadTrust()) {
+        TlsFreeContext();
+        return false;
+    }
+    return true;
+}
+
+bool dwTcpOpensslClient::TlsLoadTrust() {
+    if (!TlsContext()) {
+        return false;
+    }
+    const bool loaded = trustFile ? TlsLoadTrustFile(trustFile) : TlsLoadBuiltinTrust();
+    if (!loaded) {
+        return false;
+    }
+    SSL_CTX_set_verify(context, SSL_VERIFY_PEER, nullptr);
+    return CheckServerIdentity();
+}
+
+bool dwTcpOpensslClient::CheckServerIdentity() {
+    const char* host = TlsGetServer(nullptr);
+    if (!host) {
+        return false;
+    }
+    // The context's parameters pass to every SSL object made from it.
+    X509_VERIFY_PARAM* parameters = SSL_CTX_get0_param(context);
+    const bool address = isIpAddress(host);
+    const bool bound = address ? X509_VERIFY_PARAM_set1_ip_asc(parameters, host) == 1
+                               : X509_VERIFY_PARAM_set1_host(parameters, host, 0) == 1;
+    if (!bound) {
+        ERR_print_errors_fp(stderr);
+        composeMessage(message,
+                       {tlsLibraryWord,
+                        address ? "X509_VERIFY_PARAM_set1_ip_asc" : "X509_VERIFY_PARAM_set1_host",
+                        wordFailure});
+    }
+    return bound;
+}
+
+bool dwTcpOpensslClient::TlsLoadTrustFile(const char* name) {
+    if (!TlsContext()) {
+        return false;
+    }
+    if (SSL_CTX_load_verify_locations(context, name, nullptr) != 1) {
+        ERR_print_errors_fp(stderr);
+        composeMessage(message, {tlsLibraryWord, "SSL_CTX_load_verify_locations", wordFailure});
+        return false;
+    }
+    return true;
+}
+
+bool dwTcpOpensslClient::TlsLoadBuiltinTrust() {
+    if (!TlsContext()) {
+        return false;
+    }
+    int32_t length = 0;
+    char* bundle = TlsBuiltinBundle(&length, message);
+    if (!bundle) {
+        return false;
+    }
+    bool loaded = false;
+    BIO* source = BIO_new_mem_buf(bundle, length);
+    X509_STORE* store = SSL_CTX_get_cert_store(context);
+    STACK_OF(X509_INFO)* entries = nullptr;
+    if (!source) {
+        ERR_print_errors_fp(stderr);
+        composeMessage(message, {tlsLibraryWord});
+        appendText(punctuation(punctColon), message);
+        appendWords(message, {"bio", menuNew, wordBuffer, wordFailure});
+    } else if (!store) {
+        composeMessage(message, {tlsLibraryWord});
+        appendText(punctuation(punctColon), message);
+        appendWords(message, {menuGet, "certificate", "store", wordFailure});
+    } else if (!(entries = PEM_X509_INFO_read_bio(source, nullptr, nullptr, nullptr))) {
+        ERR_print_errors_fp(stderr);
+        composeMessage(message, {tlsLibraryWord});
+        appendText(punctuation(punctColon), message);
+        appendWords(message, {"PEM_X509_INFO_read_bio", wordFailure});
+    } else {
+        // A certificate already in the store is no error worth stopping for.
+        for (int i = 0; i < sk_X509_INFO_num(entries); ++i) {
+            const X509_INFO* entry = sk_X509_INFO_value(entries, i);
+            if (entry->x509 && X509_STORE_add_cert(store, entry->x509) != 1) {
+                ERR_clear_error();
+            }
+            if (entry->crl && X509_STORE_add_crl(store, entry->crl) != 1) {
+                ERR_clear_error();
+            }
+        }
+        loaded = true;
+    }
+    sk_X509_INFO_pop_free(entries, X509_INFO_free);
+    BIO_free(source);
+    zeroBytes(bundle, length);
+    releaseBlock(bundle);
+    return loaded;
+}
+
+bool dwTcpOpensslClient::TlsConnect(SocketHandle socket) {
+    if (tlsMode != tlsModeClient) {
+        return true;
+    }
+    if (!TlsCreateSsl(socket) || !TlsSsl()) {
+        return false;
+    }
+    // Servers that host several names choose their certificate by the name
+    // the client sends; an address is never sent as a name.
+    if (serverHost && !isIpAddress(serverHost) && SSL_set_tlsext_host_name(ssl, serverHost) != 1) {
+        ERR_print_errors_fp(stderr);
+        composeMessage(message, {tlsLibraryWord, "SSL_set_tlsext_host_name", wordFailure});
+        return false;
+    }
+    ERR_clear_error();
+    errno = 0;
+    const int rc = SSL_connect(ssl);
+    if (rc != 1) {
+        FailSslCall("SSL_connect", rc, true);
+        return false;
+    }
+    return TlsShowPeer();
+}
+
+bool dwTcpOpensslClient::ShowPeerName(const X509_NAME* name, const char* label, const char* call) {
+    char* oneLine = X509_NAME_oneline(name, nullptr, 0);
+    if (!oneLine) {
+        composeMessage(message, {tlsLibraryWord, call, wordFailure});
+        return false;
+    }
+    char line[peerLineCapacity + 1];
+    clearText(line);
+    copyText(label, line);
+    lowerText(line);
+    appendText(punctuation(punctColon), line);
+    appendWord(oneLine, line);
+    terminateText(line);
+    ShowLine(DisplayLabel(tcpWord(tcpWordSocket)), line, colourUnchanged, false);
+    OPENSSL_free(oneLine);
+    return true;
+}
+
+bool dwTcpOpensslClient::TlsShowPeer() {
+    if (tlsMode != tlsModeClient) {
+        return true;
+    }
+    if (!TlsSsl()) {
+        return false;
+    }
+    X509* certificate = SSL_get1_peer_certificate(ssl);
+    if (!certificate) {
+        composeMessage(message, {tlsLibraryWord, menuNo, "certificate"});
+        return false;
+    }
+    const bool shown =
+        ShowPeerName(X509_get_subject_name(certificate), word(wordSubject),
+                     "X509_get_subject_name") &&
+        ShowPeerName(X509_get_issuer_name(certificate), "issuer", "X509_get_issuer_name");
+    X509_free(certificate);
+    return shown;
+}

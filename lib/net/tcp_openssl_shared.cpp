@@ -1,0 +1,316 @@
+#include "net/tcp_openssl.h"
+
+#include "net/tcp_words.h"
+#include "platform/socket_errors.h"
+#include "text/bounded_text.h"
+#include "text/heap_block.h"
+#include "text/message.h"
+#include "text/numbers.h"
+#include "text/vocabulary.h"
+
+#include <openssl/err.h>
+#include <openssl/ssl.h>
+
+#include <cerrno>
+#include <cstdio>
+
+namespace {
+
+bool libraryInitialised = false;
+
+// Read at set-up when present, from the current working folder.
+constexpr const char* configFile = "./openssl.cnf";
+
+constexpr int32_t httpPort = 80;
+constexpr int32_t httpsPort = 443;
+
+// SSL_get_error trusts the thread's error queue: an error left over from an
+// earlier call would make a plain end of data look like a library failure.
+void startSslCall() {
+    ERR_clear_error();
+    errno = 0;
+}
+
+// "openssl needs <set|get> &Domain or ip address"; "&Domain" keeps its "&".
+void needsServer(char* messageArea, WordPosition verb) {
+    composeMessage(messageArea, {tlsLibraryWord, wordNeed});
+    appendText("s", messageArea);
+    appendWords(messageArea, {verb, word(menuDomain), wordOr, wordIpAddress});
+}
+
+} // namespace
+
+dwTcpOpensslShared::dwTcpOpensslShared()
+    : tlsMode(tlsModeNone), serverHost(nullptr), serverPort(0), methodSelector(tlsMethodNegotiate),
+      context(nullptr), ssl(nullptr), sslSocket(0) {}
+
+dwTcpOpensslShared::~dwTcpOpensslShared() {
+    TlsFreeSsl();
+    TlsFreeContext();
+    releaseBlock(serverHost);
+}
+
+void dwTcpOpensslShared::TlsSetMode(int32_t mode, int32_t selector) {
+    tlsMode = mode;
+    if (selector < tlsMethodKeep) {
+        methodSelector = selector;
+    }
+}
+
+bool dwTcpOpensslShared::TlsSetServer(const char* host, int32_t port) {
+    releaseBlock(serverHost);
+    serverHost = nullptr;
+    serverPort = 0;
+    if (textLength(host) == 0) {
+        needsServer(message, menuSet);
+        return false;
+    }
+    if (port == 0) {
+        port = tlsMode != tlsModeNone ? httpsPort : httpPort;
+    }
+    serverHost = newDwCopy(host, -1, message, nullptr);
+    if (!serverHost) {
+        appendWords(message, {tlsLibraryWord, word(menuDomain)});
+        return false;
+    }
+    serverPort = port;
+    return true;
+}
+
+const char* dwTcpOpensslShared::TlsGetServer(int32_t* port) {
+    if (!serverHost) {
+        needsServer(message, menuGet);
+        return nullptr;
+    }
+    if (port) {
+        *port = serverPort;
+    }
+    return serverHost;
+}
+
+void dwTcpOpensslShared::TlsLibraryInit() {
+    if (libraryInitialised) {
+        return;
+    }
+    // The configuration can be loaded once per process; a missing file is
+    // skipped (the default flags of the settings ignore it).
+    OPENSSL_INIT_SETTINGS* settings = OPENSSL_INIT_new();
+    if (settings) {
+        OPENSSL_INIT_set_config_filename(settings, configFile);
+    }
+    const uint64_t options =
+        OPENSSL_INIT_LOAD_SSL_STRINGS | OPENSSL_INIT_LOAD_CRYPTO_STRINGS | OPENSSL_INIT_LOAD_CONFIG;
+    if (OPENSSL_init_ssl(options, settings) != 1) {
+        ERR_print_errors_fp(stderr);
+    }
+    OPENSSL_INIT_free(settings);
+    libraryInitialised = true;
+}
+
+void dwTcpOpensslShared::TlsLibraryCleanup() {
+    // OpenSSL frees its tables itself at process exit, and cannot be set up
+    // again once told to free them earlier, so only the flag goes.
+    libraryInitialised = false;
+}
+
+bool dwTcpOpensslShared::TlsCreateContext() {
+    if (tlsMode == tlsModeNone) {
+        composeMessage(message, {tlsLibraryWord, "ctx", phraseError});
+        return false;
+    }
+    if (context) {
+        composeMessage(message, {tlsLibraryWord, "ctx", phraseAlreadyExists});
+        return false;
+    }
+    TlsLibraryInit();
+    // Selector 0 negotiates the highest version both sides support; 2 pins
+    // TLS 1.2 through the version limits. There is no SSL 3.0 to select.
+    if (methodSelector != tlsMethodNegotiate && methodSelector != tlsMethodTls12) {
+        composeMessage(message, {tlsLibraryWord, wordBad, menuMethod});
+        appendNumberWord(methodSelector, message);
+        return false;
+    }
+    SSL_CTX* made =
+        SSL_CTX_new(tlsMode == tlsModeServer ? TLS_server_method() : TLS_client_method());
+    bool ready = made != nullptr;
+    if (ready && methodSelector == tlsMethodTls12) {
+        ready = SSL_CTX_set_min_proto_version(made, TLS1_2_VERSION) == 1 &&
+                SSL_CTX_set_max_proto_version(made, TLS1_2_VERSION) == 1;
+    }
+    if (!ready) {
+        ERR_print_errors_fp(stderr);
+        SSL_CTX_free(made);
+        composeMessage(message, {menuNew, tlsLibraryWord, "ctx", wordFailure});
+        return false;
+    }
+    // A server that closes without a close notification ends the data like
+    // one that sends it: the reply is complete when the connection ends.
+    SSL_CTX_set_options(made, SSL_OP_IGNORE_UNEXPECTED_EOF);
+    context = made;
+    return true;
+}
+
+SSL_CTX* dwTcpOpensslShared::TlsContext() {
+    if (!context) {
+        composeMessage(message, {wordNeed, menuTo, menuCreate, "ctx"});
+    }
+    return context;
+}
+
+SSL* dwTcpOpensslShared::TlsSsl() {
+    if (!ssl) {
+        composeMessage(message, {wordNeed, menuTo, menuCreate, "ssl"});
+    }
+    return ssl;
+}
+
+bool dwTcpOpensslShared::TlsCreateSsl(SocketHandle socket) {
+    if (ssl) {
+        composeMessage(message, {tlsLibraryWord, "ssl", phraseAlreadyExists});
+        return false;
+    }
+    if (socket == 0) {
+        composeMessage(message, {tlsLibraryWord, menuNew, "ssl", wordNeed, tcpWord(tcpWordSocket)});
+        return false;
+    }
+    if (!context) {
+        nullData(message);
+        appendWords(message, {tlsLibraryWord, "ctx"});
+        return false;
+    }
+    ssl = SSL_new(context);
+    if (!ssl) {
+        ERR_print_errors_fp(stderr);
+        composeMessage(message, {tlsLibraryWord, "SSL_new", wordFailure});
+        return false;
+    }
+    // On failure the SSL object stays and is freed with the connection.
+    if (SSL_set_fd(ssl, socket) != 1) {
+        ERR_print_errors_fp(stderr);
+        composeMessage(message, {tlsLibraryWord, "SSL_set_fd", wordFailure});
+        return false;
+    }
+    sslSocket = socket;
+    return true;
+}
+
+bool dwTcpOpensslShared::CanTransfer(const void* bytes, int32_t size, WordPosition direction) {
+    if (!bytes) {
+        nullData(message);
+        appendWords(message, {tlsLibraryWord, direction, wordBuffer});
+        return false;
+    }
+    if (size <= 0) {
+        composeMessage(message, {tlsLibraryWord, direction, wordNeed, wordSize});
+        return false;
+    }
+    if (!ssl) {
+        nullData(message);
+        appendWords(message, {tlsLibraryWord, direction});
+        return false;
+    }
+    return true;
+}
+
+void dwTcpOpensslShared::FailSslCall(const char* call, int32_t result, bool withSocketError) {
+    // Everything is read before the queue is printed, which empties it.
+    const int e = SSL_get_error(ssl, result);
+    const int systemError = errno;
+    const int32_t socketError = systemError != 0 ? socketErrorFromErrno(systemError) : 0;
+    if (socketError != 0) {
+        setSocketLastError(socketError);
+    }
+    const char* name = TlsErrorName(e);
+    ERR_print_errors_fp(stderr);
+    composeMessage(message, {tlsLibraryWord, call, wordFailure});
+    appendText(punctuation(punctEquals), message);
+    appendNumber(result, message);
+    appendText(punctuation(punctComma), message);
+    appendNumber(e, message);
+    appendText(punctuation(punctDash), message);
+    appendText(name, message);
+    if (withSocketError) {
+        appendText(punctuation(punctComma), message);
+        appendWord("wsa", message);
+        appendText(punctuation(punctEquals), message);
+        appendNumber(socketError, message);
+    }
+}
+
+int32_t dwTcpOpensslShared::TlsRead(void* buffer, int32_t size) {
+    if (!CanTransfer(buffer, size, menuRead)) {
+        return -1;
+    }
+    startSslCall();
+    const int n = SSL_read(ssl, buffer, size);
+    if (n <= 0) {
+        FailSslCall("SSL_read", n, false);
+    }
+    return n;
+}
+
+int32_t dwTcpOpensslShared::TlsWrite(const void* data, int32_t length) {
+    if (!CanTransfer(data, length, menuWrite)) {
+        return -1;
+    }
+    // SSL_write hands over the whole block on a blocking socket; the loop
+    // keeps that promise should it ever take less.
+    const char* bytes = static_cast<const char*>(data);
+    int32_t written = 0;
+    while (written < length) {
+        startSslCall();
+        const int n = SSL_write(ssl, bytes + written, length - written);
+        if (n <= 0) {
+            FailSslCall("SSL_write", n, false);
+            return -1;
+        }
+        written += n;
+    }
+    return written;
+}
+
+bool dwTcpOpensslShared::TlsShutdown() {
+    return TlsShutdownWith(SSL_shutdown);
+}
+
+// 1 ends it; 0 (our notification sent, the peer's not yet seen) calls again;
+// a negative first result is a failure, a negative later one means the peer
+// is gone after our notification, which closes the connection as well.
+bool dwTcpOpensslShared::TlsShutdownWith(ShutdownCall call) {
+    // Without a finished handshake (none yet, or one that failed) there is no
+    // TLS connection to close, and OpenSSL refuses to try.
+    if (tlsMode == tlsModeNone || !ssl || SSL_in_init(ssl)) {
+        return true;
+    }
+    for (int32_t attempt = 1; attempt <= tlsShutdownAttempts; ++attempt) {
+        startSslCall();
+        const int rc = call(ssl);
+        if (rc == 1) {
+            return true;
+        }
+        if (rc < 0 && attempt > 1) {
+            ERR_clear_error();
+            return true;
+        }
+        if (rc < 0) {
+            ERR_print_errors_fp(stderr);
+            composeMessage(message, {"SSL_shutdown", wordFailure});
+            return false;
+        }
+    }
+    composeMessage(message, {phraseTooMany, "SSL_shutdown", "attempts"});
+    return false;
+}
+
+bool dwTcpOpensslShared::TlsFreeSsl() {
+    SSL_free(ssl);
+    ssl = nullptr;
+    sslSocket = 0;
+    return true;
+}
+
+bool dwTcpOpensslShared::TlsFreeContext() {
+    SSL_CTX_free(context);
+    context = nullptr;
+    return true;
+}

@@ -1,0 +1,390 @@
+#include "net/tcp_openssl.h"
+#include "net/tls_peer.h"
+
+#include <gtest/gtest.h>
+#include <openssl/err.h>
+#include <openssl/ssl.h>
+
+#include <cerrno>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+struct TraceLine {
+    std::string label;
+    std::string text;
+};
+
+// A client object whose trace lines are collected instead of shown.
+class TestClient : public dwTcpOpensslServer {
+  public:
+    TestClient() { SetTraceCallback(&Collect, this); }
+    // The base's "going away" line would reach lines after it is gone.
+    ~TestClient() override { SetQuiet(true); }
+
+    // Client mode for host and port, trusting the CA file when one is given.
+    void Aim(const std::string& host, uint16_t port, const std::string& trustFile) {
+        TlsSetMode(tlsModeClient, tlsMethodKeep);
+        EXPECT_TRUE(TlsSetServer(host.c_str(), port));
+        if (!trustFile.empty()) {
+            EXPECT_TRUE(TlsSetTrustFile(trustFile.c_str()));
+        }
+    }
+
+    std::vector<TraceLine> lines;
+
+  private:
+    static void Collect(void* context, const char* label, const char* text, int32_t, bool) {
+        static_cast<TestClient*>(context)->lines.push_back({label ? label : "", text});
+    }
+};
+
+std::string messageOf(const dwTcpBase& object) {
+    std::string text = object.Message();
+    return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
+bool startsWith(const std::string& text, const std::string& prefix) {
+    return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+class TlsClientTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() { ca = new TestCa(); }
+    static void TearDownTestSuite() {
+        delete ca;
+        ca = nullptr;
+    }
+
+    // A handshake over a fresh loopback connection.
+    static bool Handshake(TestClient& client, const LoopbackSocket& socket) {
+        EXPECT_NE(socket.Handle(), -1);
+        return client.TlsPrepareClient() && client.TlsConnect(socket.Handle());
+    }
+
+    static TestCa* ca;
+};
+
+TestCa* TlsClientTest::ca = nullptr;
+
+TEST_F(TlsClientTest, TrustedThroughCaFileCarriesDataBothWays) {
+    TestCertificate server = ca->Issue("localhost", {"localhost"}, {"127.0.0.1"});
+    TlsPeer peer(server);
+    TestClient client;
+    client.Aim("localhost", peer.Port(), ca->PemFile());
+    LoopbackSocket socket(peer.Port());
+    ASSERT_TRUE(Handshake(client, socket)) << messageOf(client);
+
+    const std::string request = "GET / HTTP/1.1\r\n\r\n";
+    EXPECT_EQ(client.TlsWrite(request.data(), static_cast<int32_t>(request.size())),
+              static_cast<int32_t>(request.size()));
+    char reply[256] = {};
+    const int32_t n = client.TlsRead(reply, sizeof reply);
+    EXPECT_EQ(std::string(reply, n > 0 ? n : 0), request);
+    EXPECT_TRUE(client.TlsShutdown()) << messageOf(client);
+    EXPECT_EQ(peer.LastServerName(), "localhost");
+}
+
+// The two trace lines of a handshake, with the label rules of the display.
+TEST_F(TlsClientTest, ShowsSubjectAndIssuerOfTheServerCertificate) {
+    TestCertificate server = ca->Issue("localhost", {"localhost"}, {});
+    TlsPeer peer(server);
+    TestClient client;
+    client.Aim("localhost", peer.Port(), ca->PemFile());
+    LoopbackSocket socket(peer.Port());
+    ASSERT_TRUE(Handshake(client, socket)) << messageOf(client);
+    ASSERT_EQ(client.lines.size(), 2u);
+    EXPECT_EQ(client.lines[0].label, "socket");
+    EXPECT_EQ(client.lines[0].text, "subject: /C=ZZ/O=Test Peer/CN=localhost");
+    EXPECT_EQ(client.lines[1].text, "issuer: /C=ZZ/O=Test Peer/CN=Test Root CA");
+
+    // A display name replaces the label; a long name is cut at 79 characters.
+    TestNames longNames{"localhost", {"localhost"}, {}, std::string(60, 'o')};
+    TestCertificate wordy = ca->Issue(longNames);
+    TlsPeer wordyPeer(wordy);
+    TestClient named;
+    named.SetDisplayName("client 4120");
+    named.Aim("localhost", wordyPeer.Port(), ca->PemFile());
+    LoopbackSocket second(wordyPeer.Port());
+    ASSERT_TRUE(Handshake(named, second)) << messageOf(named);
+    ASSERT_EQ(named.lines.size(), 2u);
+    EXPECT_EQ(named.lines[0].label, "client 4120");
+    const std::string full = "subject: " + wordy.SubjectLine();
+    EXPECT_EQ(named.lines[0].text, full.substr(0, 79));
+}
+
+// A certificate that does not verify fails the handshake like an untrusted
+// one; the verification result tells which check refused it.
+TEST_F(TlsClientTest, RefusesServersThatDoNotVerify) {
+    struct Case {
+        const char* name;
+        const char* host;     // what the client believes it talks to
+        bool selfSigned;      // else signed by the test CA
+        bool builtinRoots;    // else the test CA file is the trust
+        const char* ipInCert; // IP entry of the certificate, or none
+        long verifyResult;
+    };
+    const Case cases[] = {
+        {"builtin roots do not know the test CA", "localhost", false, true, nullptr,
+         X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT_LOCALLY},
+        {"another host name", "other.test", false, false, nullptr, X509_V_ERR_HOSTNAME_MISMATCH},
+        {"self-signed certificate", "localhost", true, false, nullptr,
+         X509_V_ERR_DEPTH_ZERO_SELF_SIGNED_CERT},
+        {"dotted address missing from the certificate", "127.0.0.1", false, false, nullptr,
+         X509_V_ERR_IP_ADDRESS_MISMATCH},
+        {"dotted address of another host", "127.0.0.1", false, false, "10.0.0.1",
+         X509_V_ERR_IP_ADDRESS_MISMATCH},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> addresses;
+        if (c.ipInCert) {
+            addresses.push_back(c.ipInCert);
+        }
+        TestNames names{"localhost", {"localhost"}, addresses};
+        TestCertificate server = c.selfSigned ? makeSelfSigned(names) : ca->Issue(names);
+        TlsPeer peer(server);
+        TestClient client;
+        client.Aim(c.host, peer.Port(), c.builtinRoots ? "" : ca->PemFile());
+        LoopbackSocket socket(peer.Port());
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(Handshake(client, socket));
+        // OpenSSL's own report goes to standard error.
+        EXPECT_NE(testing::internal::GetCapturedStderr().find("certificate verify failed"),
+                  std::string::npos);
+        const std::string message = messageOf(client);
+        EXPECT_TRUE(startsWith(message, "openssl SSL_connect failure=-1,1-SSL_ERROR_SSL("))
+            << message;
+        EXPECT_NE(message.find(", wsa=0"), std::string::npos) << message;
+        ASSERT_NE(client.TlsSsl(), nullptr);
+        EXPECT_EQ(SSL_get_verify_result(client.TlsSsl()), c.verifyResult);
+        EXPECT_TRUE(client.lines.empty());
+        // Nothing was established, so there is nothing to shut down.
+        EXPECT_TRUE(client.TlsShutdown());
+    }
+}
+
+TEST_F(TlsClientTest, AcceptsDottedAddressFromTheCertificateAndSendsNoServerName) {
+    TestCertificate server = ca->Issue("loopback", {}, {"127.0.0.1"});
+    TlsPeer peer(server);
+    TestClient client;
+    client.Aim("127.0.0.1", peer.Port(), ca->PemFile());
+    LoopbackSocket socket(peer.Port());
+    ASSERT_TRUE(Handshake(client, socket)) << messageOf(client);
+    EXPECT_EQ(peer.LastServerName(), "");
+    EXPECT_TRUE(client.TlsShutdown());
+}
+
+TEST_F(TlsClientTest, MethodSelectorChoosesTheProtocol) {
+    TestCertificate server = ca->Issue("localhost", {"localhost"}, {});
+    TlsPeer peer(server);
+    const std::pair<int32_t, int> cases[] = {
+        {tlsMethodNegotiate, TLS1_3_VERSION},
+        {tlsMethodTls12, TLS1_2_VERSION},
+    };
+    for (const auto& [selector, version] : cases) {
+        SCOPED_TRACE(selector);
+        TestClient client;
+        client.TlsSetMode(tlsModeClient, selector);
+        // Aim passes tlsMethodKeep, which leaves the selector alone.
+        client.Aim("localhost", peer.Port(), ca->PemFile());
+        LoopbackSocket socket(peer.Port());
+        ASSERT_TRUE(Handshake(client, socket)) << messageOf(client);
+        EXPECT_EQ(SSL_version(client.TlsSsl()), version);
+        EXPECT_TRUE(client.TlsShutdown());
+    }
+}
+
+// The end of the data reads as 0 whether or not the server said goodbye,
+// and the close afterwards succeeds in both cases.
+TEST_F(TlsClientTest, ServerCloseEndsTheDataWithOrWithoutNotification) {
+    TestCertificate server = ca->Issue("localhost", {"localhost"}, {});
+    for (bool closeNotify : {true, false}) {
+        SCOPED_TRACE(closeNotify ? "close notification" : "plain close");
+        TlsPeer peer(server, TlsPeer::ReplyOnce("1 done", closeNotify));
+        TestClient client;
+        client.Aim("localhost", peer.Port(), ca->PemFile());
+        LoopbackSocket socket(peer.Port());
+        ASSERT_TRUE(Handshake(client, socket)) << messageOf(client);
+        ASSERT_EQ(client.TlsWrite("ping", 4), 4);
+        char reply[64] = {};
+        ASSERT_EQ(client.TlsRead(reply, sizeof reply), 6);
+        EXPECT_STREQ(reply, "1 done");
+        EXPECT_EQ(client.TlsRead(reply, sizeof reply), 0);
+        EXPECT_EQ(messageOf(client), "openssl SSL_read failure=0,6-SSL_ERROR_ZERO_RETURN");
+        EXPECT_TRUE(client.TlsShutdown()) << messageOf(client);
+    }
+}
+
+// Scripted SSL_shutdown results: the call count and outcome of TlsShutdown.
+std::vector<int> shutdownScript;
+int shutdownCalls = 0;
+
+int scriptedShutdown(SSL*) {
+    const int at = shutdownCalls++;
+    return at < static_cast<int>(shutdownScript.size()) ? shutdownScript[at] : 0;
+}
+
+TEST_F(TlsClientTest, ShutdownCallsAtMostThirtyFourTimes) {
+    struct Case {
+        const char* name;
+        std::vector<int> results; // then 0 for ever
+        int calls;
+        bool succeeds;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"peer answers at once", {1}, 1, true, ""},
+        {"peer answers on the second call", {0, 1}, 2, true, ""},
+        {"peer gone after our notification", {0, -1}, 2, true, ""},
+        {"first call fails", {-1}, 1, false, "SSL_shutdown failure"},
+        {"peer never answers", {}, 34, false, "too many SSL_shutdown attempts"},
+    };
+    TestCertificate server = ca->Issue("localhost", {"localhost"}, {});
+    TlsPeer peer(server);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestClient client;
+        client.Aim("localhost", peer.Port(), ca->PemFile());
+        LoopbackSocket socket(peer.Port());
+        ASSERT_TRUE(Handshake(client, socket)) << messageOf(client);
+        shutdownScript = c.results;
+        shutdownCalls = 0;
+        EXPECT_EQ(client.TlsShutdownWith(scriptedShutdown), c.succeeds);
+        EXPECT_EQ(shutdownCalls, c.calls);
+        if (!c.succeeds) {
+            EXPECT_EQ(messageOf(client), c.message);
+        }
+    }
+}
+
+TEST_F(TlsClientTest, ContextIsMadeOncePerConnection) {
+    TestClient client;
+    EXPECT_FALSE(client.TlsCreateContext());
+    EXPECT_EQ(messageOf(client), "openssl ctx error");
+
+    client.Aim("localhost", 443, ca->PemFile());
+    ASSERT_TRUE(client.TlsPrepareClient()) << messageOf(client);
+    EXPECT_FALSE(client.TlsCreateContext());
+    EXPECT_EQ(messageOf(client), "openssl ctx already exists");
+    EXPECT_TRUE(client.TlsFreeContext());
+    EXPECT_EQ(client.TlsContext(), nullptr);
+    EXPECT_EQ(messageOf(client), "need to create ctx");
+    EXPECT_TRUE(client.TlsPrepareClient()) << messageOf(client);
+
+    TestClient ssl3;
+    ssl3.TlsSetMode(tlsModeClient, tlsMethodSsl3);
+    EXPECT_FALSE(ssl3.TlsCreateContext());
+    EXPECT_EQ(messageOf(ssl3), "openssl bad method 1");
+}
+
+TEST_F(TlsClientTest, TrustFileThatCannotBeLoadedStopsThePreparation) {
+    TestClient client;
+    client.Aim("localhost", 443, "/nonexistent/ca.pem");
+    EXPECT_FALSE(client.TlsPrepareClient());
+    EXPECT_EQ(messageOf(client), "openssl SSL_CTX_load_verify_locations failure");
+    // The half-made context is gone, so a corrected file works at once.
+    ASSERT_TRUE(client.TlsSetTrustFile(ca->PemFile().c_str()));
+    EXPECT_TRUE(client.TlsPrepareClient()) << messageOf(client);
+}
+
+TEST(TlsSettings, ServerModeAndTrustFile) {
+    TestClient client;
+    EXPECT_EQ(client.TlsGetServer(nullptr), nullptr);
+    EXPECT_EQ(messageOf(client), "openssl needs get &Domain or ip address");
+    EXPECT_FALSE(client.TlsSetServer("   ", 443));
+    EXPECT_EQ(messageOf(client), "openssl needs set &Domain or ip address");
+    EXPECT_FALSE(client.TlsSetTrustFile(""));
+    EXPECT_EQ(messageOf(client), "openssl need catrust file name");
+
+    // Port 0 means the scheme's port; trailing blanks of a bounded text go.
+    const std::pair<int32_t, int32_t> ports[] = {{tlsModeNone, 80}, {tlsModeClient, 443}};
+    for (const auto& [mode, expected] : ports) {
+        client.TlsSetMode(mode, tlsMethodKeep);
+        ASSERT_TRUE(client.TlsSetServer("example.test   ", 0));
+        int32_t port = -1;
+        EXPECT_STREQ(client.TlsGetServer(&port), "example.test");
+        EXPECT_EQ(port, expected);
+    }
+
+    EXPECT_EQ(client.TlsMode(), tlsModeClient);
+}
+
+TEST(TlsSettings, OperationsWithoutTheirObjectsFail) {
+    char buffer[16];
+    const struct {
+        const char* name;
+        std::function<int32_t(TestClient&)> run;
+        int32_t expected;
+        const char* message;
+    } cases[] = {
+        {"read without buffer", [](TestClient& c) { return c.TlsRead(nullptr, 16); }, -1,
+         "NULL data openssl read buffer"},
+        {"read of size 0", [&](TestClient& c) { return c.TlsRead(buffer, 0); }, -1,
+         "openssl read need size"},
+        {"read without ssl", [&](TestClient& c) { return c.TlsRead(buffer, 16); }, -1,
+         "NULL data openssl read"},
+        {"write without data", [](TestClient& c) { return c.TlsWrite(nullptr, 4); }, -1,
+         "NULL data openssl write buffer"},
+        {"write of size 0", [](TestClient& c) { return c.TlsWrite("x", 0); }, -1,
+         "openssl write need size"},
+        {"write without ssl", [](TestClient& c) { return c.TlsWrite("x", 1); }, -1,
+         "NULL data openssl write"},
+        {"ssl on socket 0", [](TestClient& c) { return int32_t{c.TlsCreateSsl(0)}; }, 0,
+         "openssl new ssl need socket"},
+        {"ssl without context", [](TestClient& c) { return int32_t{c.TlsCreateSsl(7)}; }, 0,
+         "NULL data openssl ctx"},
+        {"no ssl object", [](TestClient& c) { return int32_t{c.TlsSsl() != nullptr}; }, 0,
+         "need to create ssl"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestClient client;
+        EXPECT_EQ(c.run(client), c.expected);
+        EXPECT_EQ(messageOf(client), c.message);
+    }
+    // Without TLS, or without an SSL object, the close has nothing to do.
+    TestClient plain;
+    EXPECT_TRUE(plain.TlsShutdown());
+    EXPECT_TRUE(plain.TlsConnect(7));
+    plain.TlsSetMode(tlsModeClient, tlsMethodKeep);
+    EXPECT_TRUE(plain.TlsShutdown());
+}
+
+TEST(TlsErrorName, NamesEveryCode) {
+    const std::pair<int32_t, const char*> cases[] = {
+        {SSL_ERROR_NONE, "SSL_ERROR_NONE"},
+        {SSL_ERROR_WANT_READ, "SSL_ERROR_WANT_READ"},
+        {SSL_ERROR_WANT_WRITE, "SSL_ERROR_WANT_WRITE"},
+        {SSL_ERROR_WANT_X509_LOOKUP, "SSL_ERROR_WANT_X509_LOOKUP"},
+        {SSL_ERROR_ZERO_RETURN, "SSL_ERROR_ZERO_RETURN"},
+        {SSL_ERROR_WANT_CONNECT, "SSL_ERROR_WANT_CONNECT"},
+        {SSL_ERROR_WANT_ACCEPT, "SSL_ERROR_WANT_ACCEPT"},
+        {9, "unknown ssl error"},
+        {-1, "unknown ssl error"},
+    };
+    for (const auto& [code, name] : cases) {
+        EXPECT_STREQ(dwTcpOpensslShared::TlsErrorName(code), name) << code;
+    }
+
+    errno = ECONNRESET;
+    EXPECT_EQ(std::string(dwTcpOpensslShared::TlsErrorName(SSL_ERROR_SYSCALL)),
+              "SSL_ERROR_SYSCALL(" + std::to_string(ECONNRESET) + ")");
+
+    // The earliest queued error, with its library text cut at 63 characters.
+    ERR_clear_error();
+    ERR_raise(ERR_LIB_SSL, SSL_R_CERTIFICATE_VERIFY_FAILED);
+    ERR_raise(ERR_LIB_SSL, SSL_R_BAD_LENGTH);
+    const unsigned long code = ERR_peek_error();
+    char text[256];
+    ERR_error_string_n(code, text, sizeof text);
+    const std::string expected = "SSL_ERROR_SSL(" + std::to_string(code) + " " + text + ")";
+    EXPECT_EQ(std::string(dwTcpOpensslShared::TlsErrorName(SSL_ERROR_SSL)),
+              expected.substr(0, tlsErrorNameCapacity));
+    ERR_clear_error();
+}
+
+} // namespace
