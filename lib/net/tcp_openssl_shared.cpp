@@ -222,6 +222,11 @@ void dwTcpOpensslShared::FailSslCall(const char* call, int32_t result, bool with
     }
     const char* name = TlsErrorName(e);
     ERR_print_errors_fp(stderr);
+    // After a broken connection OpenSSL must not be asked to say goodbye on
+    // it; marking both notifications as done lets TlsShutdown end at once.
+    if (e == SSL_ERROR_SYSCALL || e == SSL_ERROR_SSL) {
+        SSL_set_shutdown(ssl, SSL_SENT_SHUTDOWN | SSL_RECEIVED_SHUTDOWN);
+    }
     composeMessage(message, {tlsLibraryWord, call, wordFailure});
     appendText(punctuation(punctEquals), message);
     appendNumber(result, message);

@@ -1,5 +1,6 @@
 #include "net/tcp_openssl.h"
 #include "net/tls_peer.h"
+#include "platform/socket_errors.h"
 
 #include <gtest/gtest.h>
 #include <openssl/err.h>
@@ -217,6 +218,25 @@ TEST_F(TlsClientTest, ServerCloseEndsTheDataWithOrWithoutNotification) {
         EXPECT_EQ(messageOf(client), "openssl SSL_read failure=0,6-SSL_ERROR_ZERO_RETURN");
         EXPECT_TRUE(client.TlsShutdown()) << messageOf(client);
     }
+}
+
+// A reset reads as a failure with the socket layer's code for it, and
+// leaves nothing to shut down.
+TEST_F(TlsClientTest, ResetByTheServerIsReportedWithItsSocketError) {
+    TestCertificate server = ca->Issue("localhost", {"localhost"}, {});
+    TlsPeer peer(server, TlsPeer::ResetAfterRead());
+    TestClient client;
+    client.Aim("localhost", peer.Port(), ca->PemFile());
+    LoopbackSocket socket(peer.Port());
+    ASSERT_TRUE(Handshake(client, socket)) << messageOf(client);
+    ASSERT_EQ(client.TlsWrite("ping", 4), 4);
+    char reply[64];
+    setSocketLastError(0);
+    EXPECT_EQ(client.TlsRead(reply, sizeof reply), -1);
+    EXPECT_EQ(messageOf(client), "openssl SSL_read failure=-1,5-SSL_ERROR_SYSCALL(" +
+                                     std::to_string(ECONNRESET) + ")");
+    EXPECT_EQ(socketLastError(), socketErrorConnectionReset);
+    EXPECT_TRUE(client.TlsShutdown()) << messageOf(client);
 }
 
 // Scripted SSL_shutdown results: the call count and outcome of TlsShutdown.

@@ -278,6 +278,18 @@ TlsPeerHandler TlsPeer::ReplyOnce(std::string reply, bool closeNotify) {
     };
 }
 
+TlsPeerHandler TlsPeer::ResetAfterRead() {
+    return [](SSL* ssl) {
+        char chunk[4096];
+        if (SSL_read(ssl, chunk, sizeof chunk) <= 0) {
+            return;
+        }
+        // Closing with a zero linger time sends a reset instead of a FIN.
+        linger abort{1, 0};
+        setsockopt(SSL_get_fd(ssl), SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+    };
+}
+
 LoopbackSocket::LoopbackSocket(uint16_t port) {
     socket_ = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};

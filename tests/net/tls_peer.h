@@ -106,6 +106,8 @@ class TlsPeer {
     // Reads one chunk, writes the reply, then sends a close notification
     // (closeNotify) or simply closes.
     static TlsPeerHandler ReplyOnce(std::string reply, bool closeNotify);
+    // Reads one chunk, then resets the connection (no goodbye of any kind).
+    static TlsPeerHandler ResetAfterRead();
 
   private:
     void Run();
