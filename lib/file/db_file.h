@@ -156,6 +156,11 @@ class dwDbFileSeek : public dwDbFileIo {
     // The 64-bit length, or -1: "filelengthi64: file not open",
     // "filelengthi64 failure", "file size64 not available".
     virtual int64_t Length64();
+
+  protected:
+    // The checks before a seek: "<label> < 0" for a negative start, "<label>:
+    // file not open", then pending writes. area may be null (quiet).
+    [[nodiscard]] bool ReadyToSeek(const char* label, bool negativeStart, char* area);
 };
 
 class dwDbFileCall : public dwDbFileSeek {

@@ -114,17 +114,21 @@ bool dwDbFileIo::Unlock(const char* quietTag, int32_t length) {
     return true;
 }
 
-int32_t dwDbFileSeek::Seek(int32_t offset, const char* quietTag, int32_t origin) {
-    char* area = messagesUnlessQuiet(quietTag, messageArea);
-    if (origin == dwSeekStart && offset < 0) {
-        composeBelowZero(area, labelSeek);
-        return -1;
+bool dwDbFileSeek::ReadyToSeek(const char* label, bool negativeStart, char* area) {
+    if (negativeStart) {
+        composeBelowZero(area, label);
+        return false;
     }
     if (!IsOpen()) {
-        composeNotOpen(area, labelSeek);
-        return -1;
+        composeNotOpen(area, label);
+        return false;
     }
-    if (!FlushIfPending()) {
+    return FlushIfPending();
+}
+
+int32_t dwDbFileSeek::Seek(int32_t offset, const char* quietTag, int32_t origin) {
+    char* area = messagesUnlessQuiet(quietTag, messageArea);
+    if (!ReadyToSeek(labelSeek, origin == dwSeekStart && offset < 0, area)) {
         return -1;
     }
     dwLseekEntry lseek = dwRuntime._lseek != nullptr ? dwRuntime._lseek : &runtimeLseek;
@@ -174,15 +178,7 @@ int64_t dwDbFileSeek::Seek64(int32_t offsetLow, int32_t offsetHigh, const char* 
     const int64_t offset =
         static_cast<int64_t>((static_cast<uint64_t>(static_cast<uint32_t>(offsetHigh)) << 32) |
                              static_cast<uint32_t>(offsetLow));
-    if (origin == dwSeekStart && offset < 0) {
-        composeBelowZero(area, labelSeek64);
-        return -1;
-    }
-    if (!IsOpen()) {
-        composeNotOpen(area, labelSeek64);
-        return -1;
-    }
-    if (!FlushIfPending()) {
+    if (!ReadyToSeek(labelSeek64, origin == dwSeekStart && offset < 0, area)) {
         return -1;
     }
     // Without the 64-bit entry only the low half reaches the 32-bit seek,

@@ -19,6 +19,15 @@ void appendInParentheses(const char* text, char* messageArea) {
     appendText(punctuation(punctCloseParen), messageArea);
 }
 
+// The holder's text for the loader, or null with its message copied over.
+const char* loaderText(dwMsString& holder, char* messageArea) {
+    const char* text = holder.Text();
+    if (text == nullptr) {
+        copyText(holder.Message(), messageArea);
+    }
+    return text;
+}
+
 } // namespace
 
 dwDll::dwDll() : library(nullptr) {
@@ -54,9 +63,8 @@ bool dwDll::Load(const char* name) {
         return false;
     }
     dwMsString loaderName(libraryName);
-    const char* text = loaderName.Text();
+    const char* text = loaderText(loaderName, messageArea);
     if (text == nullptr) {
-        copyText(loaderName.Message(), messageArea);
         return false;
     }
     library = LoadLibraryA(text);
@@ -79,9 +87,8 @@ EntryPoint dwDll::Function(const char* name) {
         return nullptr;
     }
     dwMsString entryName(name);
-    const char* text = entryName.Text();
+    const char* text = loaderText(entryName, messageArea);
     if (text == nullptr) {
-        copyText(entryName.Message(), messageArea);
         return nullptr;
     }
     EntryPoint found = GetProcAddress(library, text);
