@@ -25,6 +25,20 @@ int32_t failFromErrno() {
     return socketFailure;
 }
 
+// A blocking socket reports an expired receive or send time-out as EAGAIN;
+// it counts as timed out (10060), and "would block" is kept for sockets
+// that were switched to non-blocking.
+int32_t failTransfer(SocketHandle socket) {
+    int savedErrno = errno;
+    int flags = fcntl(socket, F_GETFL);
+    if (savedErrno == EAGAIN && flags >= 0 && (flags & O_NONBLOCK) == 0) {
+        setSocketLastError(socketErrorTimedOut);
+        return socketFailure;
+    }
+    errno = savedErrno;
+    return failFromErrno();
+}
+
 int32_t versionRank(uint16_t version) {
     return (version & 0xFF) * 256 + (version >> 8);
 }
@@ -128,7 +142,7 @@ int32_t sendBytes(SocketHandle socket, const void* data, int32_t count) {
             return static_cast<int32_t>(sent);
         }
         if (errno != EINTR) {
-            return failFromErrno();
+            return failTransfer(socket);
         }
     }
 }
@@ -140,7 +154,7 @@ int32_t receiveBytes(SocketHandle socket, void* buffer, int32_t size) {
             return static_cast<int32_t>(got);
         }
         if (errno != EINTR) {
-            return failFromErrno();
+            return failTransfer(socket);
         }
     }
 }

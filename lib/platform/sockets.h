@@ -48,7 +48,8 @@ SocketHandle openStreamSocket();
 // a non-blocking socket repeated calls give 10037 while the connect is
 // under way, then 0 or 10056 once connected, or the failure (10061).
 int32_t connectIpv4(SocketHandle socket, uint32_t address, uint16_t port);
-// Bytes sent (possibly fewer than count) or socketFailure.
+// Bytes sent (possibly fewer than count) or socketFailure. An expired time-out
+// of a blocking socket fails with 10060, a full non-blocking one with 10035.
 int32_t sendBytes(SocketHandle socket, const void* data, int32_t count);
 // Bytes received, 0 when the peer closed the connection, or socketFailure.
 int32_t receiveBytes(SocketHandle socket, void* buffer, int32_t size);

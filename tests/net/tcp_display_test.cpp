@@ -1,5 +1,6 @@
 #include "net/tcp_display.h"
 
+#include "net/trace_recorder.h"
 #include "support/stdout_capture.h"
 
 #include <cstdlib>
@@ -42,11 +43,12 @@ std::vector<std::string> linesOf(const std::string& output) {
 // A trace line from column 9 on: the blank after the stamp, the label area
 // of 14 characters from column 10, then the text from column 24.
 std::string tail(const std::string& label, const std::string& text) {
-    std::string area = label;
-    if (area.size() < 14) {
-        area.resize(14, ' ');
+    std::string line = " " + label;
+    if (line.size() < 15) {
+        line.resize(15, ' ');
     }
-    return " " + area + text;
+    line += text;
+    return line;
 }
 
 // " 9:05:07a" or "12:30:00p" and a blank: the stamp of a trace line.
@@ -124,7 +126,7 @@ TEST(TcpDisplay, ErrorSeparatorAndGoingAwayLines) {
     // The rule (width - 3 = 57 characters, the text from its column 8) starts
     // at column 10 and is cut at the end of the 59-character line.
     std::string rule = "-------- incoming data " + std::string(57 - 23, '-');
-    EXPECT_EQ(lines[1].substr(9), " " + rule.substr(0, 59 - 10));
+    EXPECT_EQ(lines[1].substr(10), rule.substr(0, 59 - 10));
     EXPECT_EQ(lines[2].substr(9), tail("tcp object:", "going away"));
 }
 
@@ -140,30 +142,18 @@ TEST(TcpDisplay, DisplayLabelReplacesDefaults) {
     EXPECT_STREQ(display.DisplayLabel("socket"), std::string(31, 'n').c_str());
 }
 
-struct Seen {
-    std::string label;
-    std::string text;
-    int32_t colour;
-    bool forced;
-};
-
-void record(void* context, const char* label, const char* text, int32_t colour, bool forced) {
-    static_cast<std::vector<Seen>*>(context)->push_back(
-        {label == nullptr ? "" : label, text, colour, forced});
-}
-
 TEST(TcpDisplay, TraceCallbackReceivesWhatShowLineLetsThrough) {
-    std::vector<Seen> seen;
+    std::vector<TraceLine> seen;
     {
         Display display;
-        display.SetTraceCallback(record, &seen);
+        display.SetTraceCallback(recordTraceLine, &seen);
         display.SetDisplayName("client 7");
         display.Fail("boom");
         display.ShowError();
     }
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen[0].label, "client 7");
-    EXPECT_EQ(seen[0].text.substr(0, 4), "boom");
+    EXPECT_EQ(seen[0].text, "boom");
     EXPECT_EQ(seen[0].colour, colourRed);
     EXPECT_TRUE(seen[0].forced);
     EXPECT_EQ(seen[1].text, "going away");

@@ -132,6 +132,21 @@ TEST(StreamSocket, NonBlockingConnectFinishesWhenWritable) {
     closeSocket(socket);
 }
 
+TEST(StreamSocket, ExpiredReceiveTimeOutReadsAsTimedOut) {
+    SocketsStarted started;
+    LoopbackPeer peer([](int connection) { LoopbackPeer::ReadAll(connection); });
+    SocketHandle socket = openStreamSocket();
+    ASSERT_EQ(connectIpv4(socket, loopbackAddress(), static_cast<uint16_t>(peer.Port())), 0);
+    ASSERT_EQ(setReceiveTimeout(socket, 50), 0);
+    char byte = 0;
+    EXPECT_EQ(receiveBytes(socket, &byte, 1), socketFailure);
+    EXPECT_EQ(socketLastError(), socketErrorTimedOut);
+    ASSERT_EQ(setNonBlocking(socket, true), 0);
+    EXPECT_EQ(receiveBytes(socket, &byte, 1), socketFailure);
+    EXPECT_EQ(socketLastError(), socketErrorWouldBlock);
+    closeSocket(socket);
+}
+
 TEST(HostNames, ResolvesLoopbackNamesAndReportsUnknownOnes) {
     SocketsStarted started;
     uint32_t address = 0;

@@ -36,15 +36,20 @@ class LoopbackPeer {
         }
     }
     ~LoopbackPeer() {
-        if (thread_.joinable()) {
-            thread_.join();
-        }
+        Wait();
         if (listener_ >= 0) {
             close(listener_);
         }
     }
     LoopbackPeer(const LoopbackPeer&) = delete;
     LoopbackPeer& operator=(const LoopbackPeer&) = delete;
+
+    // Waits until the function has run and the connection is closed.
+    void Wait() {
+        if (thread_.joinable()) {
+            thread_.join();
+        }
+    }
 
     // The port it listens on; 0 when it could not listen.
     int Port() const { return port_; }

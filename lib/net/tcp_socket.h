@@ -1,0 +1,180 @@
+#pragma once
+// Socket layers of the TCP class tower: the TCP connection of one object.
+//
+//   dwTcpData     names, addresses and time-outs of the connection
+//   dwTcpSocket   the operations: resolve, open, connect (with the TLS
+//                 handshake in TLS client mode), read, write, close
+//   dwTcpSocketAuto  stops the socket layer when the process ends
+//
+// One connection, as the client layer drives it:
+//   SocketOpen(server, &handle, port)  SetIp resolves the server anew
+//   SocketConnect(handle, &connected, port, &timedOut)
+//   SocketWrite(...) once, SocketRead(...) until the reply is complete
+//   SocketDisconnected(&connected), SocketClose(&handle, true)
+// The socket handle belongs to the caller; 0 means no socket. Whenever the
+// TLS mode is not 0 reads and writes go through the TLS layer.
+//
+// Failures: false with a message in the tower's message area. Connect,
+// write and close show their failure as a forced red line; a read shows it
+// as "info:" (the peer closed, only when verbose) or "error:".
+//
+// Operations on process-wide state are static and write into the message
+// area they are given (null: the message is dropped).
+
+#include "net/tcp_openssl.h"
+#include "net/tcp_words.h"
+#include "platform/sockets.h"
+
+#include <cstdint>
+
+// Capacities of the name and address texts, in characters.
+inline constexpr int32_t hostNameCapacity = 255;
+inline constexpr int32_t addressTextCapacity = 15;
+
+class dwTcpData : public dwTcpOpensslServer {
+  public:
+    dwTcpData();
+    ~dwTcpData() override;
+
+    // Time-out for connecting: a connect with one set switches the socket
+    // to non-blocking and gives up after seconds * 1000 + milliseconds.
+    // Both 0 (the default): a plain blocking connect.
+    void SetConnectTimeout(int32_t seconds, int32_t milliseconds);
+    // Receive and send time-outs in milliseconds for sockets opened from now
+    // on; 0 (the default): none.
+    void SetReceiveTimeout(int32_t milliseconds) { receiveTimeout = milliseconds; }
+    void SetSendTimeout(int32_t milliseconds) { sendTimeout = milliseconds; }
+    // Connect time-out copied into objects constructed from now on.
+    static void SetDefaultConnectTimeout(int32_t seconds, int32_t milliseconds);
+
+    // Filled by SocketConnect: this computer's name and dotted address.
+    const char* LocalHost() const { return localHostName; }
+    const char* LocalAddress() const { return localAddressText; }
+    // Filled by SetIp: the server name without scheme and its dotted address.
+    const char* RemoteHost() const { return remoteHostName; }
+    const char* RemoteAddress() const { return remoteAddressText; }
+
+  protected:
+    int32_t connectSeconds;                   // connect time-out; from the process default (0)
+    int32_t connectMilliseconds;              // added to it; both 0: blocking connect
+    int32_t receiveTimeout;                   // milliseconds; 0: not set
+    int32_t sendTimeout;                      // milliseconds; 0: not set
+    char localHostName[hostNameCapacity + 1]; // bounded; blank until connected
+    char localAddressText[addressTextCapacity + 1];  // bounded, dotted; blank until connected
+    char remoteHostName[hostNameCapacity + 1];       // bounded; the server name, scheme removed
+    char remoteAddressText[addressTextCapacity + 1]; // bounded, dotted form of remoteAddress
+    int32_t listenBacklog;                           // 128; server role only
+};
+
+class dwTcpSocket : public dwTcpData {
+  public:
+    dwTcpSocket();
+    ~dwTcpSocket() override;
+
+    // Starts the socket layer once per process, asking for version 1.1.
+    // "WSAStartup failure: <code>"; a layer that grants another version
+    // fails once with "Winsock version not supported <version>" and later
+    // calls succeed.
+    [[nodiscard]] static bool SocketStartup(char* messageArea);
+    // The TLS library clean-up, then the socket layer's, when started.
+    static void SocketCleanup();
+    // This computer's name, looked up once per process; with addressText (a
+    // bounded text of 15 characters) its dotted address as well. Null when
+    // the name is blank ("gethostname failure" when the lookup failed).
+    static const char* LocalHostName(char* messageArea, char* addressText);
+    // The dotted address of the last successful SocketConnect of the process.
+    static const char* LastLocalAddress();
+
+    // *isDomain: the name, scheme removed, is not a dotted IPv4 address.
+    [[nodiscard]] bool IsDomain(const char* name, bool* isDomain);
+    // The name without a leading "http://" or "https://" (exact case) into
+    // out, a bounded text of 255 characters, terminated.
+    [[nodiscard]] static bool StripScheme(const char* name, char* out, char* messageArea);
+    // The first IPv4 address of the name, scheme removed, as dotted text into
+    // out (a bounded text of 15 characters); *resolved set on success. A
+    // name that does not exist: "server not found: <name>".
+    [[nodiscard]] static bool sSocketDns(const char* name, char* out, char* messageArea,
+                                         bool* resolved);
+    // The remote host and address from the server name; a resolved domain
+    // name shows "dns remote" with "<address>=<name>".
+    [[nodiscard]] bool SetIp(const char* serverName);
+    // A new socket in *handle, with the time-outs and no-delay applied; an
+    // open handle (not 0) succeeds at once.
+    [[nodiscard]] bool SocketOpen(const char* serverName, SocketHandle* handle, int32_t port);
+    // Connects the socket to the remote address and port, then runs the TLS
+    // handshake. A refused connection: "socket connect refused, is server
+    // running? [10061] to <address>:<port>". *timedOut tells whether a
+    // time-out connect gave up. A set *connected succeeds at once.
+    [[nodiscard]] bool SocketConnect(SocketHandle handle, bool* connected, int32_t port,
+                                     bool* timedOut);
+    // One read of at most size bytes; *count receives how many. The peer's
+    // orderly close fails with "disconnect by <peer>" and *disconnected set.
+    [[nodiscard]] bool SocketRead(SocketHandle handle, char* buffer, int32_t size,
+                                  bool* disconnected, int32_t* count, const char* peer);
+    // Writes the whole block, length 0 meaning the text length of data;
+    // *count receives the bytes written, also when a later part failed.
+    [[nodiscard]] bool SocketWrite(SocketHandle handle, const char* data, int32_t length,
+                                   const char* peer, int32_t* count);
+    // Clears *connected; always true.
+    bool SocketDisconnected(bool* connected);
+    // Sets *handle to 0 and closes the socket: with closeTlsFirst the TLS
+    // close first (the socket is closed also when that fails), then the TLS
+    // objects are freed. With the shutting-down flag set (the interrupt
+    // path) only the descriptor is shut and closed: no TLS, no trace line,
+    // nothing that is unsafe inside a signal handler.
+    [[nodiscard]] virtual bool SocketClose(SocketHandle* handle, bool closeTlsFirst);
+    // Blocking on or off: "WinSetBlocking = <0|1> failure".
+    [[nodiscard]] bool WinSetBlocking(SocketHandle handle, bool blocking);
+    // "server not found[: <name>]" in place of the message for a host that
+    // does not exist; else " wsaErr: <code>" appended.
+    static void WsaErrorDetail(char* messageArea, const char* name);
+    // Appends the text of the code and " [<code>]" (none for a reset); a
+    // negative code means the last socket error.
+    static void WinsockErrorText(char* messageArea, int32_t code);
+
+    // Sockets opened from now on send small writes at once.
+    void SetNoDelay(bool flag) { noDelay = flag ? 1 : 0; }
+    // Set by the interrupt callback of the client layer before it closes.
+    void SetShuttingDown(bool flag) { shuttingDown = flag ? 1 : 0; }
+    bool ShuttingDown() const { return shuttingDown != 0; }
+
+  protected:
+    // The steps of SocketConnect up to the connected flag: TCP connect, TLS
+    // handshake, local names.
+    [[nodiscard]] bool ConnectAndIdentify(SocketHandle handle, int32_t port, bool* timedOut);
+    // The time-out connect: non-blocking connect attempts until connected,
+    // refused or the limit passed; blocking again when connected.
+    [[nodiscard]] bool ConnectWithTimeout(SocketHandle handle, int32_t port, bool* timedOut);
+    void ShowDnsLine(TcpWordPosition side, const char* left, const char* right);
+    // "to <remote address>:<port>" after the message.
+    void AppendRemoteEndpoint(int32_t port);
+    [[nodiscard]] bool ReadOnce(SocketHandle handle, char* buffer, int32_t size, bool* peerClosed,
+                                int32_t* count, const char* peer);
+    void DescribeReadError(const char* peer);
+    // Shows a failed read: "info" for the peer's close, else "error".
+    void ReportReadFailure(bool peerClosed);
+    [[nodiscard]] bool WriteAll(SocketHandle handle, const char* data, int32_t length,
+                                const char* peer, int32_t* count);
+    void ShowSending(SocketHandle handle, int32_t length, const char* peer);
+    // The signal-safe close of the interrupt path.
+    [[nodiscard]] bool CloseOnInterrupt(SocketHandle socket);
+    void DescribeCloseError();
+
+    int32_t bound;                 // server role only; 0
+    int32_t listening;             // server role only; 0
+    volatile int32_t shuttingDown; // 0; set by the interrupt callback, read by SocketClose
+    int32_t incomingClients;       // server role only; 0
+    uint32_t remoteAddress;        // IPv4, network byte order; set by SetIp; 0 before
+    int32_t noDelay;               // 0; when set SocketOpen sets TCP_NODELAY
+};
+
+// Holds the socket layer for the process: its destructor runs SocketCleanup.
+// The library keeps one static instance, so the layer is stopped when the
+// process ends normally.
+class dwTcpSocketAuto {
+  public:
+    dwTcpSocketAuto() = default;
+    virtual ~dwTcpSocketAuto();
+    dwTcpSocketAuto(const dwTcpSocketAuto&) = delete;
+    dwTcpSocketAuto& operator=(const dwTcpSocketAuto&) = delete;
+};

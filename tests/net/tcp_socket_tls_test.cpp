@@ -1,0 +1,157 @@
+// The socket layer in TLS client mode, against loopback TLS peers.
+
+#include "net/tcp_socket.h"
+#include "net/tls_peer.h"
+#include "net/trace_recorder.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <openssl/ssl.h>
+#include <poll.h>
+#include <string>
+#include <sys/socket.h>
+#include <vector>
+
+namespace {
+
+// A TLS client on the socket layer whose trace lines are recorded.
+class TlsSocket : public dwTcpSocket {
+  public:
+    TlsSocket(uint16_t port, const std::string& trustFile) : port(port) {
+        SetTraceCallback(recordTraceLine, &lines);
+        TlsSetMode(tlsModeClient, tlsMethodKeep);
+        EXPECT_TRUE(TlsSetServer("localhost", port));
+        EXPECT_TRUE(TlsSetTrustFile(trustFile.c_str()));
+    }
+    ~TlsSocket() override {
+        if (handle != 0) {
+            (void)SocketClose(&handle, true);
+        }
+        SetQuiet(true);
+    }
+
+    // The client layer's connect: fresh trust, open, connect.
+    bool Connect() {
+        return TlsPrepareClient() && SocketOpen("localhost", &handle, port) &&
+               SocketConnect(handle, &connected, port, nullptr);
+    }
+    std::string Text() const { return trimmedText(Message()); }
+    bool HasLine(const std::string& start) const {
+        for (const TraceLine& line : lines) {
+            if (line.text.compare(0, start.size(), start) == 0) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    int32_t port;
+    std::vector<TraceLine> lines;
+    SocketHandle handle = 0;
+    bool connected = false;
+};
+
+class TcpSocketTlsTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() { ca = new TestCa(); }
+    static void TearDownTestSuite() {
+        delete ca;
+        ca = nullptr;
+    }
+    static TestCa* ca;
+};
+
+TestCa* TcpSocketTlsTest::ca = nullptr;
+
+TEST_F(TcpSocketTlsTest, ExchangeAndCloseOverTls) {
+    TestCertificate server = ca->Issue("localhost", {"localhost"}, {"127.0.0.1"});
+    TlsPeer peer(server);
+    TlsSocket socket(peer.Port(), ca->PemFile());
+    ASSERT_TRUE(socket.Connect()) << socket.Text();
+    EXPECT_TRUE(socket.HasLine("subject: /C=ZZ/O=Test Peer/CN=localhost"));
+
+    const std::string request(100000, 'r'); // several TLS records
+    int32_t count = 0;
+    ASSERT_TRUE(socket.SocketWrite(socket.handle, request.data(),
+                                   static_cast<int32_t>(request.size()), "127.0.0.1", &count));
+    EXPECT_EQ(count, static_cast<int32_t>(request.size()));
+    std::string echoed;
+    char buffer[65536];
+    while (echoed.size() < request.size()) {
+        bool disconnected = false;
+        ASSERT_TRUE(socket.SocketRead(socket.handle, buffer, sizeof buffer, &disconnected, &count,
+                                      "localhost"))
+            << socket.Text();
+        echoed.append(buffer, static_cast<size_t>(count));
+    }
+    EXPECT_EQ(echoed, request);
+
+    SocketHandle closed = socket.handle;
+    ASSERT_TRUE(socket.SocketClose(&socket.handle, true)) << socket.Text();
+    EXPECT_EQ(fcntl(closed, F_GETFD), -1);
+    EXPECT_EQ(socket.TlsContext(), nullptr) << "freed; the next connection makes a new one";
+
+    // The same object connects again.
+    ASSERT_TRUE(socket.Connect()) << socket.Text();
+    ASSERT_TRUE(socket.SocketClose(&socket.handle, true)) << socket.Text();
+}
+
+TEST_F(TcpSocketTlsTest, ServerClosingEndsTheReply) {
+    TestCertificate server = ca->Issue("localhost", {"localhost"}, {});
+    for (bool closeNotify : {true, false}) {
+        SCOPED_TRACE(closeNotify);
+        TlsPeer peer(server, TlsPeer::ReplyOnce("1 ok", closeNotify));
+        TlsSocket socket(peer.Port(), ca->PemFile());
+        ASSERT_TRUE(socket.Connect()) << socket.Text();
+        ASSERT_TRUE(socket.SocketWrite(socket.handle, "GET /", 0, "127.0.0.1", nullptr));
+        char buffer[64];
+        int32_t count = 0;
+        bool disconnected = true;
+        ASSERT_TRUE(socket.SocketRead(socket.handle, buffer, sizeof buffer, &disconnected, &count,
+                                      "localhost"));
+        EXPECT_EQ(std::string(buffer, static_cast<size_t>(count)), "1 ok");
+        EXPECT_FALSE(socket.SocketRead(socket.handle, buffer, sizeof buffer, &disconnected, &count,
+                                       "localhost"));
+        EXPECT_TRUE(disconnected);
+        EXPECT_EQ(socket.Text(), "disconnect by localhost");
+    }
+}
+
+TEST_F(TcpSocketTlsTest, RefusedCertificateFailsTheConnect) {
+    TestCertificate server = ca->Issue("other.example", {"other.example"}, {});
+    TlsPeer peer(server);
+    TlsSocket socket(peer.Port(), ca->PemFile());
+    socket.SetVerbose(false);
+    EXPECT_FALSE(socket.Connect());
+    EXPECT_EQ(socket.Text().rfind("openssl SSL_connect failure=-1,1-SSL_ERROR_SSL(", 0), 0u)
+        << socket.Text();
+    ASSERT_EQ(socket.lines.size(), 1u) << "shown as an error line";
+    EXPECT_EQ(socket.lines[0].colour, colourRed);
+}
+
+// A peer that aborts the connection makes the TLS close fail; the socket
+// is closed all the same and the TLS objects are freed.
+TEST_F(TcpSocketTlsTest, FailedTlsCloseStillClosesTheSocket) {
+    TestCertificate server = ca->Issue("localhost", {"localhost"}, {});
+    TlsPeer peer(server, [](SSL* ssl) {
+        linger abort{1, 0};
+        setsockopt(SSL_get_fd(ssl), SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+    });
+    TlsSocket socket(peer.Port(), ca->PemFile());
+    socket.SetVerbose(false);
+    ASSERT_TRUE(socket.Connect()) << socket.Text();
+    // Only the reset wakes a poll for no events (not the peer's session
+    // tickets).
+    pollfd reset{socket.handle, 0, 0};
+    ASSERT_EQ(poll(&reset, 1, 5000), 1);
+
+    SocketHandle closed = socket.handle;
+    bool done = socket.SocketClose(&socket.handle, true);
+    EXPECT_EQ(socket.handle, 0);
+    EXPECT_EQ(fcntl(closed, F_GETFD), -1) << "the socket is not leaked";
+    EXPECT_FALSE(done);
+    EXPECT_EQ(socket.Text(), "SSL_shutdown failure");
+    EXPECT_EQ(socket.TlsContext(), nullptr);
+}
+
+} // namespace
