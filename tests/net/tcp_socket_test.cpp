@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <gtest/gtest.h>
 #include <pthread.h>
 #include <string>
@@ -276,51 +277,56 @@ TEST_F(TcpSocketTest, ExchangeUntilThePeerClosesInOrder) {
     EXPECT_TRUE(socket.lines[6].forced);
 }
 
-TEST_F(TcpSocketTest, OrderlyCloseIsNotShownWhenNotVerbose) {
-    LoopbackPeer peer([](int) {});
-    Socket socket;
-    socket.SetVerbose(false);
-    ASSERT_TRUE(socket.Connect(peer.Port()));
-    char buffer[8];
-    bool disconnected = false;
-    EXPECT_FALSE(socket.SocketRead(socket.handle, buffer, sizeof buffer, &disconnected, nullptr,
-                                   "127.0.0.1"));
-    EXPECT_TRUE(disconnected);
-    EXPECT_EQ(socket.Text(), "disconnect by 127.0.0.1");
-    EXPECT_TRUE(socket.lines.empty());
-}
-
-TEST_F(TcpSocketTest, ResetReadsAsDisconnectButIsAnError) {
-    LoopbackPeer peer([](int connection) {
-        linger abort{1, 0};
-        setsockopt(connection, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
-    });
-    Socket socket;
-    socket.SetVerbose(false);
-    ASSERT_TRUE(socket.Connect(peer.Port()));
-    char buffer[8];
-    bool disconnected = true;
-    EXPECT_FALSE(socket.SocketRead(socket.handle, buffer, sizeof buffer, &disconnected, nullptr,
-                                   "127.0.0.1"));
-    EXPECT_FALSE(disconnected);
-    EXPECT_EQ(socket.Text(), "disconnect by 127.0.0.1");
-    ASSERT_EQ(socket.lines.size(), 1u);
-    EXPECT_EQ(socket.lines[0].label, "error");
-    EXPECT_EQ(socket.lines[0].colour, colourRed);
-}
-
-TEST_F(TcpSocketTest, ReceiveTimeOutFailsTheRead) {
-    LoopbackPeer peer([](int connection) { LoopbackPeer::ReadAll(connection); });
-    Socket socket;
-    socket.SetReceiveTimeout(100);
-    socket.SetSendTimeout(1000);
-    ASSERT_TRUE(socket.Connect(peer.Port()));
-    char buffer[8];
-    bool disconnected = true;
-    EXPECT_FALSE(socket.SocketRead(socket.handle, buffer, sizeof buffer, &disconnected, nullptr,
-                                   "127.0.0.1"));
-    EXPECT_FALSE(disconnected);
-    EXPECT_EQ(socket.Text(), "SocketRead( ) wsaErr: 10060 timed out [10060]");
+// How a failed read reads and shows: the peer's orderly close is news only to
+// a verbose object; a reset and a time-out are errors.
+TEST_F(TcpSocketTest, ReadFailures) {
+    struct Row {
+        const char* name;
+        std::function<void(int)> peer;
+        int32_t receiveTimeout;
+        bool verbose;
+        bool disconnected;
+        const char* message;
+        const char* shownAs; // label of the line shown; null: nothing shown
+        int32_t colour;
+    };
+    auto closeAtOnce = [](int) {};
+    auto abort = [](int connection) {
+        linger now{1, 0};
+        setsockopt(connection, SOL_SOCKET, SO_LINGER, &now, sizeof now);
+    };
+    auto keepOpen = [](int connection) { LoopbackPeer::ReadAll(connection); };
+    const Row rows[] = {
+        {"close, not verbose", closeAtOnce, 0, false, true, "disconnect by 127.0.0.1", nullptr, 0},
+        {"close, verbose", closeAtOnce, 0, true, true, "disconnect by 127.0.0.1", "info",
+         colourWhite},
+        {"reset", abort, 0, false, false, "disconnect by 127.0.0.1", "error", colourRed},
+        {"time-out", keepOpen, 100, false, false, "SocketRead( ) wsaErr: 10060 timed out [10060]",
+         "error", colourRed},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        LoopbackPeer peer(row.peer);
+        Socket socket;
+        socket.SetVerbose(row.verbose);
+        socket.SetReceiveTimeout(row.receiveTimeout);
+        ASSERT_TRUE(socket.Connect(peer.Port()));
+        char buffer[8];
+        bool disconnected = !row.disconnected;
+        EXPECT_FALSE(socket.SocketRead(socket.handle, buffer, sizeof buffer, &disconnected, nullptr,
+                                       "127.0.0.1"));
+        EXPECT_EQ(disconnected, row.disconnected);
+        EXPECT_EQ(socket.Text(), row.message);
+        if (row.shownAs == nullptr) {
+            EXPECT_TRUE(socket.lines.empty());
+            continue;
+        }
+        ASSERT_FALSE(socket.lines.empty());
+        EXPECT_EQ(socket.lines.back().label, row.shownAs);
+        EXPECT_EQ(socket.lines.back().text, row.message);
+        EXPECT_EQ(socket.lines.back().colour, row.colour);
+        EXPECT_TRUE(socket.lines.back().forced);
+    }
 }
 
 void ignoreSignal(int) {}
