@@ -1,0 +1,65 @@
+// The socket layer's texts for socket error codes.
+
+#include "net/tcp_socket.h"
+
+#include "platform/socket_errors.h"
+#include "text/bounded_text.h"
+#include "text/message.h"
+#include "text/numbers.h"
+#include "text/vocabulary.h"
+
+namespace {
+
+struct ErrorText {
+    int32_t code;
+    const char* text;
+};
+
+// Texts of WinsockErrorText; codes missing here read "winsockErrStr here".
+constexpr ErrorText errorTexts[] = {
+    {socketErrorConnectionRefused, "refused, is server running?"},    // 10061
+    {socketErrorConnectionAborted, "connection aborted"},             // 10053
+    {socketErrorConnectionReset, "disconnect"},                       // 10054, no code after it
+    {socketErrorAddressInUse, "ip:port in use, is already running?"}, // 10048
+    {socketErrorBadDescriptor, "bad file number"},                    // 10009
+    {socketErrorAddressNotAvailable, "not avail, wrong ip or net unplugged"}, // 10049
+    {socketErrorAccess, "access error, need root when port<1024"},            // 10013
+    {socketErrorHostUnreachable, "host unreachable, ip bad"},                 // 10065
+    {socketErrorTimedOut, "timed out"},                                       // 10060
+};
+constexpr const char* unknownErrorText = "winsockErrStr here";
+
+} // namespace
+
+void dwTcpSocket::WsaErrorDetail(char* messageArea, const char* name) {
+    int32_t code = socketLastError();
+    if (code == socketErrorHostNotFound) {
+        composeMessage(messageArea, {wordServer, phraseNotFound});
+        if (textLength(name) > 0) {
+            appendText(punctuation(punctColon), messageArea);
+            appendWord(name, messageArea);
+        }
+        return;
+    }
+    appendWord("wsaErr:", messageArea);
+    appendNumberWord(code, messageArea);
+}
+
+// "refused, is server running? [10061]"; a reset adds only "disconnect".
+void dwTcpSocket::WinsockErrorText(char* messageArea, int32_t code) {
+    if (code < 0) {
+        code = socketLastError();
+    }
+    const char* text = unknownErrorText;
+    for (const ErrorText& entry : errorTexts) {
+        if (entry.code == code) {
+            text = entry.text;
+        }
+    }
+    appendWord(text, messageArea);
+    if (code != socketErrorConnectionReset) {
+        appendWord(punctuation(punctOpenBracket), messageArea);
+        appendNumber(code, messageArea);
+        appendText(punctuation(punctCloseBracket), messageArea);
+    }
+}

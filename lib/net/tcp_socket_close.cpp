@@ -1,0 +1,79 @@
+// Closing a socket: the ordinary close with the TLS close first, and the
+// signal-safe close of the interrupt path.
+
+#include "net/tcp_socket.h"
+
+#include "net/tcp_socket_internal.h"
+#include "net/tcp_words.h"
+#include "text/bounded_text.h"
+#include "text/numbers.h"
+#include "text/text_shaping.h"
+#include "text/vocabulary.h"
+
+bool dwTcpSocket::SocketDisconnected(bool* connected) {
+    if (connected != nullptr) {
+        *connected = false;
+    }
+    return true;
+}
+
+// The handle is cleared before anything else, so a second close (the
+// interrupt path racing the main flow) finds 0 and does nothing. The socket
+// is closed and the TLS objects freed even when the TLS close fails.
+bool dwTcpSocket::SocketClose(SocketHandle* handle, bool closeTlsFirst) {
+    if (handle == nullptr) {
+        failNullData("socketClose", message);
+        ShowError();
+        return false;
+    }
+    if (*handle == 0) {
+        return true;
+    }
+    SocketHandle socket = *handle;
+    *handle = 0;
+    if (shuttingDown != 0) {
+        return CloseOnInterrupt(socket);
+    }
+    if (verbose != 0) {
+        char line[shortTraceCapacity + 1];
+        clearText(line);
+        twoWords(tcpWord(tcpWordClosing), tcpWord(tcpWordSocket), line);
+        appendNumberWord(socket, line);
+        ShowLine(DisplayLabel(tcpWord(tcpWordSocket)), line, colourUnchanged, false);
+    }
+    bool closed = !closeTlsFirst || TlsShutdown();
+    if (closeSocket(socket) != 0 && closed) {
+        DescribeCloseError();
+        closed = false;
+    }
+    TlsFreeSsl();
+    TlsFreeContext();
+    if (!closed) {
+        ShowError();
+    }
+    return closed;
+}
+
+// Runs inside the interrupt signal handler: no TLS, no console, no heap.
+// Shutting the socket down wakes a read blocked on it.
+bool dwTcpSocket::CloseOnInterrupt(SocketHandle socket) {
+    (void)shutdownSocket(socket);
+    if (closeSocket(socket) != 0) {
+        DescribeCloseError();
+        return false;
+    }
+    return true;
+}
+
+// "socket Close failure wsaErr: <code>".
+void dwTcpSocket::DescribeCloseError() {
+    // A local text instead of menuWord's shared one: this also runs inside
+    // the signal handler.
+    char close[shortTraceCapacity + 1];
+    clearText(close);
+    stripHotKey(phrase(phraseClose), close, false);
+    copyText(tcpWord(tcpWordSocket), message);
+    appendWord(close, message);
+    appendWord(word(wordFailure), message);
+    WsaErrorDetail(message, nullptr);
+}

@@ -1,0 +1,216 @@
+// Opening a socket and connecting it: the plain or time-out TCP connect,
+// the TLS handshake and the names of this end of the connection.
+
+#include "net/tcp_socket.h"
+
+#include "net/tcp_socket_internal.h"
+#include "net/tcp_words.h"
+#include "platform/socket_errors.h"
+#include "text/bounded_text.h"
+#include "text/message.h"
+#include "text/numbers.h"
+#include "text/vocabulary.h"
+
+namespace {
+
+// The time-out connect waits 10 ms after the first attempt, then 25 ms while
+// under 100 ms in all, 250 ms while under 2 s, and 1 s from then on.
+int32_t connectPause(int32_t attempt, int32_t elapsed) {
+    if (attempt == 0) {
+        return 10;
+    }
+    if (elapsed < 100) {
+        return 25;
+    }
+    return elapsed < 2000 ? 250 : 1000;
+}
+
+} // namespace
+
+bool dwTcpSocket::SocketOpen(const char* serverName, SocketHandle* handle, int32_t port) {
+    if (handle == nullptr) {
+        return failNullData("socketOpen", message);
+    }
+    if (*handle != 0) {
+        return true;
+    }
+    if (!SocketStartup(message) || !SetIp(serverName)) {
+        return false;
+    }
+    SocketHandle socket = openStreamSocket();
+    if (socket == invalidSocket) {
+        composeMessage(message, {"socketOpen", wordFailure});
+        WsaErrorDetail(message, serverName);
+        return false;
+    }
+    // Options that cannot be set leave the socket as the system made it.
+    if (receiveTimeout != 0) {
+        (void)setReceiveTimeout(socket, receiveTimeout);
+    }
+    if (sendTimeout != 0) {
+        (void)setSendTimeout(socket, sendTimeout);
+    }
+    *handle = socket;
+    if (verbose != 0) {
+        char line[traceCapacity + 1];
+        clearText(line);
+        composeMessage(line, {phraseCreated, tcpWord(tcpWordSocket)});
+        appendNumberWord(socket, line);
+        appendWords(line, {wordFor, serverName});
+        if (port != 0) {
+            appendText(punctuation(punctColon), line);
+            appendNumber(port, line);
+        }
+        ShowLine(DisplayLabel(serverName), line, colourUnchanged, false);
+    }
+    if (noDelay != 0) {
+        (void)setNoDelay(socket, true);
+    }
+    return true;
+}
+
+// "<left>=<right>" under the label "dns remote" or "dns local", when verbose.
+void dwTcpSocket::ShowDnsLine(TcpWordPosition side, const char* left, const char* right) {
+    if (verbose == 0) {
+        return;
+    }
+    char line[longTraceCapacity + 1];
+    clearText(line);
+    copyText(left, line);
+    appendText(punctuation(punctEquals), line);
+    appendText(right, line);
+    char label[shortTraceCapacity + 1];
+    clearText(label);
+    twoWords(tcpWord(tcpWordDns), tcpWord(side), label);
+    ShowLine(DisplayLabel(label), line, colourUnchanged, false);
+}
+
+void dwTcpSocket::AppendRemoteEndpoint(int32_t port) {
+    appendWords(message, {menuTo, remoteAddressText});
+    appendText(punctuation(punctColon), message);
+    appendNumber(port, message);
+}
+
+bool dwTcpSocket::SocketConnect(SocketHandle handle, bool* connected, int32_t port,
+                                bool* timedOut) {
+    if (connected != nullptr && *connected) {
+        if (timedOut != nullptr) {
+            *timedOut = false;
+        }
+        return true;
+    }
+    bool gaveUp = false;
+    bool done = ConnectAndIdentify(handle, port, &gaveUp);
+    if (done && connected != nullptr) {
+        *connected = true;
+    }
+    if (timedOut != nullptr) {
+        *timedOut = gaveUp;
+    }
+    if (!done && (verbose != 0 || !gaveUp)) {
+        ShowError();
+    }
+    if (done) {
+        ShowDnsLine(tcpWordLocal, localHostName, localAddressText);
+    }
+    if (done) {
+        rememberLocalAddress(localAddressText);
+    }
+    return done;
+}
+
+// The TCP connect, the TLS handshake and the local names, in that order.
+bool dwTcpSocket::ConnectAndIdentify(SocketHandle handle, int32_t port, bool* timedOut) {
+    clearText(localHostName);
+    clearText(localAddressText);
+    if (port == 0) {
+        composeMessage(message, {tcpWord(tcpWordSocket), wordNeed, tcpWord(tcpWordClient)});
+        return false;
+    }
+    if (connectSeconds != 0 || connectMilliseconds != 0) {
+        if (!ConnectWithTimeout(handle, port, timedOut)) {
+            return false;
+        }
+    } else if (connectIpv4(handle, remoteAddress, static_cast<uint16_t>(port)) != 0) {
+        composeMessage(message, {tcpWord(tcpWordSocket), menuConnect});
+        WinsockErrorText(message, -1);
+        AppendRemoteEndpoint(port);
+        return false;
+    }
+    if (!TlsConnect(handle)) {
+        return false;
+    }
+    const char* name = LocalHostName(message, nullptr);
+    if (name == nullptr) {
+        return false;
+    }
+    copyText(name, localHostName);
+    bool localIsDomain = false;
+    if (!IsDomain(localHostName, &localIsDomain)) {
+        return false;
+    }
+    if (verbose != 0) {
+        char line[longTraceCapacity + 1];
+        clearText(line);
+        composeMessage(line, {localHostName, wordIs, menuDomain});
+        appendText(punctuation(punctEquals), line);
+        appendText(menuWord(word(localIsDomain ? menuYes : menuNo)), line);
+        ShowLine(DisplayLabel("SocketConnect"), line, colourUnchanged, false);
+    }
+    if (localIsDomain) {
+        // The local address only labels logs; a name that does not resolve
+        // leaves it blank.
+        (void)sSocketDns(localHostName, localAddressText, nullptr, nullptr);
+    } else {
+        copyText(localHostName, localAddressText);
+    }
+    return true;
+}
+
+// Connect attempts on a non-blocking socket. Between attempts it waits for
+// the socket to become writable, at most the pause of connectPause, so a
+// loopback connect is not held up by the pauses.
+bool dwTcpSocket::ConnectWithTimeout(SocketHandle handle, int32_t port, bool* timedOut) {
+    if (!WinSetBlocking(handle, false)) {
+        return false;
+    }
+    const int32_t limit = connectSeconds * 1000 + connectMilliseconds;
+    int32_t elapsed = 0;
+    bool connected = false;
+    for (int32_t attempt = 0;; attempt += 1) {
+        int32_t code = socketErrorIsConnected;
+        if (connectIpv4(handle, remoteAddress, static_cast<uint16_t>(port)) != 0) {
+            code = socketLastError();
+        }
+        if (code == socketErrorInvalid) {
+            code = socketErrorAlready;
+        }
+        if (code == socketErrorIsConnected) {
+            connected = WinSetBlocking(handle, true);
+            break;
+        }
+        if ((code != socketErrorWouldBlock && code != socketErrorAlready) || elapsed >= limit) {
+            break;
+        }
+        int32_t pause = connectPause(attempt, elapsed);
+        (void)waitWritable(handle, pause);
+        elapsed += pause;
+    }
+    if (!connected) {
+        *timedOut = true;
+        composeMessage(message, {tcpWord(tcpWordSocket), menuConnect, tcpWord(tcpWordTimeout)});
+        AppendRemoteEndpoint(port);
+        return false;
+    }
+    return true;
+}
+
+bool dwTcpSocket::WinSetBlocking(SocketHandle handle, bool blocking) {
+    if (setNonBlocking(handle, !blocking) != 0) {
+        composeMessage(message, {"WinSetBlocking", punctEquals});
+        appendNumberWord(blocking ? 1 : 0, message);
+        appendWord(word(wordFailure), message);
+        return false;
+    }
+    return true;
+}

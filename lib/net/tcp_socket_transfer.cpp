@@ -1,0 +1,166 @@
+// Reading and writing on a connected socket, plain or through the TLS layer.
+
+#include "net/tcp_socket.h"
+
+#include "net/tcp_socket_internal.h"
+#include "net/tcp_words.h"
+#include "platform/socket_errors.h"
+#include "text/bounded_text.h"
+#include "text/clock.h"
+#include "text/message.h"
+#include "text/numbers.h"
+#include "text/text_shaping.h"
+#include "text/time_text.h"
+#include "text/vocabulary.h"
+
+bool dwTcpSocket::SocketRead(SocketHandle handle, char* buffer, int32_t size, bool* disconnected,
+                             int32_t* count, const char* peer) {
+    bool peerClosed = false;
+    bool done = ReadOnce(handle, buffer, size, &peerClosed, count, peer);
+    if (disconnected != nullptr) {
+        *disconnected = peerClosed;
+    }
+    if (!done) {
+        ReportReadFailure(peerClosed);
+    }
+    return done;
+}
+
+bool dwTcpSocket::ReadOnce(SocketHandle handle, char* buffer, int32_t size, bool* peerClosed,
+                           int32_t* count, const char* peer) {
+    if (count != nullptr) {
+        *count = 0;
+    }
+    if (handle == 0) {
+        composeMessage(message,
+                       {"SocketRead(", punctCloseParen, word(menuNo), tcpWord(tcpWordSocket)});
+        return false;
+    }
+    if (buffer == nullptr || size <= 0) {
+        return failNullData(word(wordServer), message);
+    }
+    int32_t got =
+        TlsMode() != tlsModeNone ? TlsRead(buffer, size) : receiveBytes(handle, buffer, size);
+    if (got == 0) {
+        *peerClosed = true;
+        composeMessage(message, {menuDisconnect, wordBy, peer});
+        return false;
+    }
+    if (got < 0) {
+        DescribeReadError(peer);
+        return false;
+    }
+    if (verbose != 0) {
+        char date[shortDateWidth + 1];
+        clearText(date);
+        shortDate(now(nullptr, nullptr), date);
+        char line[traceCapacity + 1];
+        clearText(line);
+        composeMessage(line, {tcpWord(tcpWordIncoming), menuData, wordOn, tcpWord(tcpWordSocket)});
+        appendNumberWord(handle, line);
+        appendWord(punctuation(punctOpenParen), line);
+        appendText(date, line);
+        appendText(punctuation(punctCloseParen), line);
+        ShowSeparator(line, colourCyan);
+    }
+    if (count != nullptr) {
+        *count = got;
+    }
+    return true;
+}
+
+// A reset or abort is added to what the message area holds (in TLS mode the
+// TLS layer's message): on a blank area a reset from 192.0.2.7 reads
+// "disconnect by 192.0.2.7". Any other error replaces the message.
+void dwTcpSocket::DescribeReadError(const char* peer) {
+    int32_t code = socketLastError();
+    if (code == socketErrorConnectionAborted || code == socketErrorConnectionReset) {
+        WinsockErrorText(message, code);
+        removeLeadingBlanks(message);
+        if (textLength(peer) > 0) {
+            appendWord(word(wordBy), message);
+            lowerText(message);
+            appendWord(peer, message);
+        }
+        return;
+    }
+    composeMessage(message, {"SocketRead(", punctCloseParen});
+    WsaErrorDetail(message, peer);
+    WinsockErrorText(message, code);
+}
+
+// The peer's orderly close is news only to a verbose object; every other
+// read failure is shown as an error.
+void dwTcpSocket::ReportReadFailure(bool peerClosed) {
+    if (!peerClosed) {
+        ShowLine(phrase(phraseError), message, colourRed, true);
+    } else if (verbose != 0) {
+        ShowLine(menuWord(word(menuInfo)), message, colourWhite, true);
+    }
+}
+
+bool dwTcpSocket::SocketWrite(SocketHandle handle, const char* data, int32_t length,
+                              const char* peer, int32_t* count) {
+    bool done = WriteAll(handle, data, length, peer, count);
+    if (!done) {
+        ShowError();
+    }
+    return done;
+}
+
+// Loops until every byte is written: a short write of the socket or the TLS
+// layer is followed by another write of the rest.
+bool dwTcpSocket::WriteAll(SocketHandle handle, const char* data, int32_t length, const char* peer,
+                           int32_t* count) {
+    if (count != nullptr) {
+        *count = 0;
+    }
+    if (handle == 0) {
+        composeMessage(message, {wordServer, word(menuNo), tcpWord(tcpWordSocket)});
+        return false;
+    }
+    if (data == nullptr) {
+        return failNullData(word(wordServer), message);
+    }
+    if (length == 0) {
+        length = textLength(data);
+    }
+    if (verbose != 0) {
+        ShowSending(handle, length, peer);
+    }
+    int32_t written = 0;
+    while (written < length) {
+        int32_t sent = TlsMode() != tlsModeNone
+                           ? TlsWrite(data + written, length - written)
+                           : sendBytes(handle, data + written, length - written);
+        if (sent <= 0) {
+            composeMessage(message, {tcpWord(tcpWordSocket), menuSend});
+            appendText(punctuation(punctOpenParen), message);
+            appendWord(punctuation(punctCloseParen), message);
+            WsaErrorDetail(message, peer);
+            WinsockErrorText(message, -1);
+            break;
+        }
+        written += sent;
+        if (count != nullptr) {
+            *count = written;
+        }
+    }
+    return written == length;
+}
+
+// "sending 57 bytes on socket 5 to 192.0.2.7", all in lower case.
+void dwTcpSocket::ShowSending(SocketHandle handle, int32_t length, const char* peer) {
+    char line[traceCapacity + 1];
+    clearText(line);
+    copyText(menuWord(word(menuSend)), line);
+    appendText(punctuation(punctIng), line);
+    appendNumberWord(length, line);
+    appendWords(line, {wordBytes, wordOn, tcpWord(tcpWordSocket)});
+    appendNumberWord(handle, line);
+    if (textLength(peer) > 0) {
+        appendWords(line, {menuTo, peer});
+    }
+    lowerText(line);
+    ShowLine(DisplayLabel(tcpWord(tcpWordSocket)), line, colourUnchanged, false);
+}
