@@ -96,6 +96,8 @@ char* dwConsoleSupFmt::FormatSeparator(const char* label, int32_t count, int32_t
     char* line = blankLine(n);
     if (line != nullptr) {
         fillBytes(line, '-', static_cast<int32_t>(n - 1));
+        // A line that ends before the label column stays dashes only: the
+        // label would land past its end.
         if (n - 1 > separatorLabelColumn) {
             overlayText(piece, line + separatorLabelColumn);
         }

@@ -21,6 +21,26 @@ TEST(ConsoleColour, NoEscapeBytesWhenOutputIsAFile) {
     EXPECT_EQ(capture.Finish(), std::string(119, 'r') + "\n" + "\n");
 }
 
+// A console in ANSI mode, which no operation of the program switches on.
+class AnsiModeConsole : public dwConsoleSupport {
+  public:
+    AnsiModeConsole() { ansiMode = 1; }
+};
+
+TEST(ConsoleColour, AnsiModePrintsTheNumbersAsGiven) {
+    unsetenv("DW_COLUMNS");
+    unsetenv("COLUMNS");
+    AnsiModeConsole console;
+    StdoutCapture capture;
+    console.SetColour(colourRed, backgroundBlack);
+    console.PrintInColour("ok", colourGreen, lineSingle, 44);
+    console.SetColour(99, 7);
+    EXPECT_EQ(capture.Finish(), "\x1b[0;31;40m"
+                                "\x1b[0;32;44mok\n\x1b[0;37;40m"
+                                "\x1b[0;99;7m")
+        << "written through Print, the numbers in decimal, the reset as white on black";
+}
+
 TEST(ConsoleColour, TerminalTurnsBrightAndBackToWhite) {
     unsetenv("DW_COLUMNS");
     unsetenv("COLUMNS");
