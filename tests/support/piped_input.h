@@ -1,7 +1,8 @@
 #pragma once
 // Points standard input (descriptor 0) at a pipe while the object lives; a
-// thread writes the data into it in small pieces and then closes it, so the
-// reader meets short reads and finally the end of the input.
+// thread writes the data into it in pieces (small unless told otherwise) and
+// then closes it, so the reader meets short reads and finally the end of the
+// input.
 
 #include <algorithm>
 #include <string>
@@ -10,7 +11,7 @@
 
 class PipedInput {
   public:
-    explicit PipedInput(std::string data) : data_(std::move(data)) {
+    explicit PipedInput(std::string data, size_t pieceSize = 1000) : data_(std::move(data)) {
         int ends[2];
         if (pipe(ends) != 0) {
             return;
@@ -19,9 +20,9 @@ class PipedInput {
         dup2(ends[0], STDIN_FILENO);
         close(ends[0]);
         const int writeEnd = ends[1];
-        writer_ = std::thread([this, writeEnd] {
+        writer_ = std::thread([this, writeEnd, pieceSize] {
             for (size_t at = 0; at < data_.size();) {
-                size_t piece = std::min<size_t>(1000, data_.size() - at);
+                size_t piece = std::min<size_t>(pieceSize, data_.size() - at);
                 ssize_t put = write(writeEnd, data_.data() + at, piece);
                 if (put <= 0) {
                     break;
