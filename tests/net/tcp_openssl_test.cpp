@@ -1,12 +1,15 @@
 #include "net/tcp_openssl.h"
 #include "net/tls_peer.h"
 #include "platform/socket_errors.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 #include <openssl/err.h>
 #include <openssl/ssl.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <utility>
@@ -159,6 +162,9 @@ TEST_F(TlsClientTest, RefusesServersThatDoNotVerify) {
         const std::string message = messageOf(client);
         EXPECT_TRUE(startsWith(message, "openssl SSL_connect failure=-1,1-SSL_ERROR_SSL("))
             << message;
+        // The error code was taken before printing emptied the queue.
+        EXPECT_FALSE(startsWith(message, "openssl SSL_connect failure=-1,1-SSL_ERROR_SSL(0 "))
+            << message;
         EXPECT_NE(message.find(", wsa=0"), std::string::npos) << message;
         ASSERT_NE(client.TlsSsl(), nullptr);
         EXPECT_EQ(SSL_get_verify_result(client.TlsSsl()), c.verifyResult);
@@ -306,8 +312,9 @@ TEST_F(TlsClientTest, TrustFileThatCannotBeLoadedStopsThePreparation) {
     client.Aim("localhost", 443, "/nonexistent/ca.pem");
     EXPECT_FALSE(client.TlsPrepareClient());
     EXPECT_EQ(messageOf(client), "openssl SSL_CTX_load_verify_locations failure");
-    // The half-made context is gone, so a corrected file works at once.
-    ASSERT_TRUE(client.TlsSetTrustFile(ca->PemFile().c_str()));
+    // The half-made context is gone, so a corrected file works at once; the
+    // name is kept without the trailing blanks of a bounded text.
+    ASSERT_TRUE(client.TlsSetTrustFile((ca->PemFile() + "    ").c_str()));
     EXPECT_TRUE(client.TlsPrepareClient()) << messageOf(client);
 }
 
@@ -357,6 +364,13 @@ TEST(TlsSettings, OperationsWithoutTheirObjectsFail) {
          "openssl new ssl need socket"},
         {"ssl without context", [](TestClient& c) { return int32_t{c.TlsCreateSsl(7)}; }, 0,
          "NULL data openssl ctx"},
+        {"second ssl object",
+         [](TestClient& c) {
+             c.TlsSetMode(tlsModeClient, tlsMethodKeep);
+             const bool first = c.TlsCreateContext() && c.TlsCreateSsl(7);
+             return int32_t{first && c.TlsCreateSsl(7)};
+         },
+         0, "openssl ssl already exists"},
         {"no ssl object", [](TestClient& c) { return int32_t{c.TlsSsl() != nullptr}; }, 0,
          "need to create ssl"},
     };
@@ -372,6 +386,37 @@ TEST(TlsSettings, OperationsWithoutTheirObjectsFail) {
     EXPECT_TRUE(plain.TlsConnect(7));
     plain.TlsSetMode(tlsModeClient, tlsMethodKeep);
     EXPECT_TRUE(plain.TlsShutdown());
+}
+
+// OpenSSL reads "./openssl.cnf" once, when the first context is made. The
+// library of this process is set up already, so the check runs in a fresh
+// one; there the file raises the lowest protocol version of new contexts.
+TEST(TlsLibrary, ReadsTheConfigurationFileOfTheWorkingFolder) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    TempFolder folder;
+    ASSERT_TRUE(folder.Made());
+    writeWholeFile(folder / "openssl.cnf", "openssl_conf = settings\n"
+                                           "[settings]\n"
+                                           "ssl_conf = ssl\n"
+                                           "[ssl]\n"
+                                           "system_default = defaults\n"
+                                           "[defaults]\n"
+                                           "MinProtocol = TLSv1.3\n");
+    const auto exitWithLowestVersion = [&folder] {
+        long lowest = 0;
+        {
+            WorkingFolder inside(folder.Path());
+            TestClient client;
+            client.TlsSetMode(tlsModeClient, tlsMethodKeep);
+            if (inside.Entered() && client.TlsCreateContext()) {
+                lowest = SSL_CTX_get_min_proto_version(client.TlsContext());
+            }
+        }
+        std::error_code ignored;
+        std::filesystem::remove_all(folder.Path(), ignored);
+        std::exit(lowest == TLS1_3_VERSION ? 0 : 1);
+    };
+    EXPECT_EXIT(exitWithLowestVersion(), testing::ExitedWithCode(0), "");
 }
 
 TEST(TlsErrorName, NamesEveryCode) {

@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <pthread.h>
 #include <string>
 #include <sys/socket.h>
@@ -329,6 +330,31 @@ TEST_F(TcpSocketTest, ReadFailures) {
     }
 }
 
+// A write to a peer that reset the connection fails with the socket-level
+// message, shown as an error line although the object is not verbose.
+TEST_F(TcpSocketTest, WriteAfterTheConnectionWasResetFails) {
+    LoopbackPeer peer([](int connection) {
+        linger now{1, 0};
+        setsockopt(connection, SOL_SOCKET, SO_LINGER, &now, sizeof now);
+    });
+    Socket socket;
+    socket.SetVerbose(false);
+    ASSERT_TRUE(socket.Connect(peer.Port()));
+    peer.Wait();
+    // Only the reset wakes a poll for no events.
+    pollfd reset{socket.handle, 0, 0};
+    ASSERT_EQ(poll(&reset, 1, 5000), 1);
+    int32_t count = -1;
+    EXPECT_FALSE(socket.SocketWrite(socket.handle, "GET /", 0, "127.0.0.1", &count));
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(socket.Text(), "socket send( ) wsaErr: 10054 disconnect");
+    const TraceLine* shown = socket.Line("socket send( )");
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->label, "socket");
+    EXPECT_EQ(shown->colour, colourRed);
+    EXPECT_TRUE(shown->forced);
+}
+
 void ignoreSignal(int) {}
 
 // The peer lets the client fill the socket buffers, interrupts the blocked
@@ -404,6 +430,17 @@ TEST_F(TcpSocketTest, OperationsWithoutTheirData) {
     SocketHandle open = 7;
     EXPECT_TRUE(socket.SocketOpen("127.0.0.1", &open, 80)) << "an open handle is kept";
     EXPECT_EQ(open, 7);
+
+    // A descriptor that is not open fails to close, on both ways of closing;
+    // the caller's handle is cleared all the same.
+    for (bool interrupt : {false, true}) {
+        SCOPED_TRACE(interrupt ? "interrupt close" : "close");
+        socket.SetShuttingDown(interrupt);
+        SocketHandle stale = 1 << 20;
+        EXPECT_FALSE(socket.SocketClose(&stale, false));
+        EXPECT_EQ(stale, 0);
+        EXPECT_EQ(socket.Text(), "socket Close failure wsaErr: 10009");
+    }
 }
 
 TEST_F(TcpSocketTest, InterruptCloseTouchesNeitherTlsNorTheConsole) {

@@ -70,6 +70,9 @@ TEST_F(TcpSocketTlsTest, ExchangeAndCloseOverTls) {
     ASSERT_TRUE(socket.Connect()) << socket.Text();
     EXPECT_TRUE(socket.HasLine("subject: /C=ZZ/O=Test Peer/CN=localhost"));
 
+    // With partial writes allowed OpenSSL hands over one record at a time,
+    // so the whole block arrives only if every rest is written again.
+    SSL_set_mode(socket.TlsSsl(), SSL_MODE_ENABLE_PARTIAL_WRITE);
     const std::string request(100000, 'r'); // several TLS records
     int32_t count = 0;
     ASSERT_TRUE(socket.SocketWrite(socket.handle, request.data(),
@@ -151,7 +154,37 @@ TEST_F(TcpSocketTlsTest, FailedTlsCloseStillClosesTheSocket) {
     EXPECT_EQ(fcntl(closed, F_GETFD), -1) << "the socket is not leaked";
     EXPECT_FALSE(done);
     EXPECT_EQ(socket.Text(), "SSL_shutdown failure");
+    EXPECT_EQ(socket.TlsSsl(), nullptr);
     EXPECT_EQ(socket.TlsContext(), nullptr);
+}
+
+// The interrupt path runs inside a signal handler while the main flow may be
+// reading through the SSL object: it closes the descriptor and nothing else.
+// The peer sees the connection end without a close notification.
+TEST_F(TcpSocketTlsTest, InterruptCloseLeavesTheTlsObjectsAlone) {
+    TestCertificate server = ca->Issue("localhost", {"localhost"}, {});
+    bool notified = true;
+    {
+        TlsPeer peer(server, [&notified](SSL* ssl) {
+            char chunk[64];
+            const int n = SSL_read(ssl, chunk, sizeof chunk);
+            notified = n == 0 && SSL_get_error(ssl, n) == SSL_ERROR_ZERO_RETURN;
+        });
+        TlsSocket socket(peer.Port(), ca->PemFile());
+        ASSERT_TRUE(socket.Connect()) << socket.Text();
+        socket.lines.clear();
+        SSL* ssl = socket.TlsSsl();
+
+        SocketHandle closed = socket.handle;
+        socket.SetShuttingDown(true);
+        EXPECT_TRUE(socket.SocketClose(&socket.handle, true));
+        EXPECT_EQ(socket.handle, 0);
+        EXPECT_EQ(fcntl(closed, F_GETFD), -1);
+        EXPECT_EQ(socket.TlsSsl(), ssl) << "left to the main flow, or freed with the object";
+        EXPECT_NE(socket.TlsContext(), nullptr);
+        EXPECT_TRUE(socket.lines.empty());
+    } // the peer has seen the end of the connection once it is gone
+    EXPECT_FALSE(notified) << "no close notification from inside a signal handler";
 }
 
 } // namespace

@@ -80,9 +80,22 @@ TEST(TrustBundle, DecodesToTheDataFile) {
     EXPECT_EQ(bundle.get()[length], '\0');
 }
 
+// How many PEM certificate blocks the file holds.
+size_t blocksOfFile(const std::string& path) {
+    const std::string text = readWholeFile(path);
+    const std::string begin = "-----BEGIN CERTIFICATE-----";
+    size_t count = 0;
+    for (size_t at = text.find(begin); at != std::string::npos; at = text.find(begin, at + 1)) {
+        count += 1;
+    }
+    return count;
+}
+
 TEST(TrustBundle, LoadsEveryCertificateOfTheDataFile) {
     const std::set<std::string> expected = certificatesOfFile(bundleFile());
     ASSERT_GT(expected.size(), 100u);
+    // Every block of the file was read, and no two are the same certificate.
+    ASSERT_EQ(expected.size(), blocksOfFile(bundleFile()));
 
     dwTcpOpensslClient client;
     client.SetQuiet(true);

@@ -8,7 +8,9 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netdb.h>
+#include <signal.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -145,6 +147,48 @@ TEST(StreamSocket, ExpiredReceiveTimeOutReadsAsTimedOut) {
     EXPECT_EQ(receiveBytes(socket, &byte, 1), socketFailure);
     EXPECT_EQ(socketLastError(), socketErrorWouldBlock);
     closeSocket(socket);
+}
+
+// Nobody accepts the connection, so nothing reads what the client sends:
+// once the buffers are full the send waits out its time-out.
+TEST(StreamSocket, ExpiredSendTimeOutReadsAsTimedOut) {
+    SocketsStarted started;
+    LoopbackPeer peer(nullptr);
+    SocketHandle socket = openStreamSocket();
+    ASSERT_EQ(connectIpv4(socket, loopbackAddress(), static_cast<uint16_t>(peer.Port())), 0);
+    ASSERT_EQ(setSendTimeout(socket, 50), 0);
+    static char block[65536];
+    int32_t result = 0;
+    for (int attempt = 0; attempt < 1000 && result >= 0; ++attempt) {
+        result = sendBytes(socket, block, sizeof block);
+    }
+    EXPECT_EQ(result, socketFailure);
+    EXPECT_EQ(socketLastError(), socketErrorTimedOut);
+    closeSocket(socket);
+}
+
+// A write to a peer that has gone away must not end the process: the start-up
+// ignores the broken-pipe signal, unless the program has a handler of its own.
+void ownHandler(int) {}
+
+TEST(SocketsStartup, IgnoresBrokenPipeUnlessTheProgramHandlesIt) {
+    struct sigaction saved {};
+    sigaction(SIGPIPE, nullptr, &saved);
+    const std::pair<void (*)(int), void (*)(int)> rows[] = {
+        {SIG_DFL, SIG_IGN},
+        {ownHandler, ownHandler},
+    };
+    for (const auto& [before, after] : rows) {
+        struct sigaction set {};
+        set.sa_handler = before;
+        sigemptyset(&set.sa_mask);
+        sigaction(SIGPIPE, &set, nullptr);
+        { SocketsStarted started; }
+        struct sigaction now {};
+        sigaction(SIGPIPE, nullptr, &now);
+        EXPECT_EQ(now.sa_handler, after);
+    }
+    sigaction(SIGPIPE, &saved, nullptr);
 }
 
 TEST(HostNames, ResolvesLoopbackNamesAndReportsUnknownOnes) {
