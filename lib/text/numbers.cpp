@@ -122,42 +122,27 @@ static const char* skipDigits(const char* text) {
     return text;
 }
 
-// Only the plain decimal form is read: no hexadecimal, "inf" or "nan".
+// Only the plain decimal form is read: no hexadecimal, "inf" or "nan". Once
+// the text is known to start with that form, strtod reads exactly it, however
+// many digits it has.
 double parseReal(const char* text) {
     if (text == nullptr) {
         return 0;
     }
     const char* start = skipWhite(text);
-    const char* end = start;
-    if (*end == '-' || *end == '+') {
-        ++end;
+    const char* digits = start;
+    if (*digits == '-' || *digits == '+') {
+        ++digits;
     }
-    const char* digits = end;
-    end = skipDigits(end);
-    bool hasDigits = end != digits;
-    if (*end == '.') {
-        const char* fraction = end + 1;
-        end = skipDigits(fraction);
-        hasDigits = hasDigits || end != fraction;
-    }
+    const char* wholeEnd = skipDigits(digits);
+    const bool hasDigits = wholeEnd != digits ||
+                           (*wholeEnd == '.' && isDigit(static_cast<unsigned char>(wholeEnd[1])));
     if (!hasDigits) {
         return 0;
     }
-    if (*end == 'e' || *end == 'E') {
-        const char* exponent = end + 1;
-        if (*exponent == '-' || *exponent == '+') {
-            ++exponent;
-        }
-        if (isDigit(static_cast<unsigned char>(*exponent))) {
-            end = skipDigits(exponent);
-        }
+    // "0x..." reads as the plain "0" in front of the "x".
+    if (digits[0] == '0' && toLower(static_cast<unsigned char>(digits[1])) == 'x') {
+        return 0;
     }
-    char number[128];
-    int32_t length = static_cast<int32_t>(end - start);
-    if (length >= static_cast<int32_t>(sizeof number)) {
-        length = sizeof number - 1;
-    }
-    moveBytes(start, number, length);
-    number[length] = '\0';
-    return std::strtod(number, nullptr);
+    return std::strtod(start, nullptr);
 }

@@ -43,6 +43,10 @@ TEST(Numbers, AppendNumbers) {
     appendNumber(-5, text);
     terminateText(text);
     EXPECT_STREQ(text, "size=-5");
+    setText(text, "n=");
+    appendNumber(-9000000000, text); // 64-bit values are written whole
+    terminateText(text);
+    EXPECT_STREQ(text, "n=-9000000000");
     clearText(text);
     appendNumberWord(12, text);
     EXPECT_STREQ(text, "12             ");
@@ -74,6 +78,8 @@ TEST(Numbers, Parse) {
     EXPECT_DOUBLE_EQ(parseReal("0x10"), 0.0);
     EXPECT_DOUBLE_EQ(parseReal("inf"), 0.0);
     EXPECT_DOUBLE_EQ(parseReal(nullptr), 0.0);
+    // A long digit string is read whole, not cut at some working width.
+    EXPECT_DOUBLE_EQ(parseReal(("1" + std::string(200, '0') + " ").c_str()), 1e200);
 }
 
 TEST(PathNames, SetExtension) {
