@@ -5,8 +5,9 @@
 MessagePiece::MessagePiece(WordPosition position)
     : text(word(position)), menu(position >= menuAbout) {}
 
+// Only the button phrases carry a hot-key mark; "&nbsp;" is markup and stays whole.
 MessagePiece::MessagePiece(PhrasePosition position)
-    : text(phrase(position)), menu(text[0] == '&') {}
+    : text(phrase(position)), menu(position >= phraseCancel && position <= phraseOk) {}
 
 MessagePiece::MessagePiece(PunctuationPosition position) : text(punctuation(position)) {}
 

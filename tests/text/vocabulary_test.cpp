@@ -109,6 +109,7 @@ TEST(Message, ComposesWordsFromTables) {
         {"unknown option -x", compose({wordUnknown, "option", "-x"})},
         {"record in use or not found", compose({phraseRecordInUseOrNotFound})},
         {"cancel", compose({phraseCancel})},
+        {"&nbsp;", compose({phraseNbsp})}, // markup, not a menu phrase
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.composed, c.expected);
