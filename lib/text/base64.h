@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+// A leaf class with no virtual operations: it is final instead of carrying a
+// virtual destructor.
 class dwBase64 final {
   public:
     dwBase64();

@@ -21,8 +21,9 @@ void upperText(char* text) {
     }
 }
 
-// Shifts in place: every character moves to a lower address, so copying
-// forwards never reads a place already written.
+// Shifts in place rather than through a heap copy, so it cannot fail: every
+// character moves to a lower address, so copying forwards never reads a place
+// already written.
 void removeLeadingBlanks(char* text) {
     if (textLength(text) == 0) {
         return;

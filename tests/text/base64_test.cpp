@@ -138,4 +138,21 @@ TEST(Base64, MissingInputFailsAndClearsBothForms) {
     EXPECT_EQ(codec.Encoded(nullptr), nullptr);
 }
 
+// Sizes whose blocks would pass 32 bits fail like an allocation, before any
+// input byte is read (the counts here are far larger than the data given).
+TEST(Base64, OversizedCountsFailBeforeReading) {
+    const char data[4] = {'T', 'W', 'F', 'u'};
+    for (uint32_t count : {0xFFFFFFFFu, 0x60000000u}) {
+        SCOPED_TRACE(count);
+        dwBase64 codec;
+        EXPECT_FALSE(codec.Encode(data, count, false, false));
+        EXPECT_EQ(message(codec), "not enough memory");
+        EXPECT_EQ(codec.Decoded(nullptr), nullptr);
+    }
+    dwBase64 codec;
+    EXPECT_FALSE(codec.Decode(data, 0x7FFFFFFFu, false, false));
+    EXPECT_EQ(message(codec), "not enough memory");
+    EXPECT_EQ(codec.Encoded(nullptr), nullptr);
+}
+
 } // namespace

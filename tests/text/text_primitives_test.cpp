@@ -132,6 +132,13 @@ TEST(Fields, NextLineSwallowsOneLineFeedAfterLineEnd) {
     }
     EXPECT_EQ(text[position], '\0');
     EXPECT_FALSE(nextLine(text, nullptr, position));
+
+    char narrow[3]; // a line longer than the target is cut, and still passed over
+    clearText(narrow);
+    position = 0;
+    EXPECT_TRUE(nextLine("abcd\nz", narrow, position));
+    EXPECT_STREQ(narrow, "ab");
+    EXPECT_EQ(position, 5);
 }
 
 TEST(Bytes, MoveHandlesOverlapBothWays) {
