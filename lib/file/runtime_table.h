@@ -63,7 +63,8 @@ dwRuntimeBinding dwRuntimeState();
 // order; at the first one missing the rest stay null. With all twelve the
 // state becomes bound. Failures write "not enough memory", "dll not found
 // (MSVCRT.DLL)" or "dll function not found: <name> (MSVCRT.DLL)" into the
-// caller's message area. Once the state is known the result is that state
+// caller's message area (a file object passes its own, so the table needs
+// no knowledge of file objects). Once the state is known the result is that state
 // at once (true for bound) and nothing is written.
 [[nodiscard]] bool dwRuntimeBind(char* messageArea);
 

@@ -4,8 +4,10 @@
 
 #include "platform/runtime_files.h"
 
+#include <algorithm>
 #include <cstring>
 #include <dlfcn.h>
+#include <iterator>
 #include <new>
 #include <strings.h>
 
@@ -42,9 +44,15 @@ const NamedEntry runtimeEntries[] = {
 
 const char builtinRuntimeName[] = "MSVCRT.DLL";
 
+constexpr int32_t builtinEntryCount = static_cast<int32_t>(std::size(runtimeEntries));
+
 LoadedModule builtinRuntime{nullptr};
 int32_t builtinLoads = 0;
 uint64_t lookups = 0;
+
+// What the built-in module offers; only tests narrow it (offerBuiltinRuntime).
+bool builtinLoadable = true;
+int32_t builtinOffered = builtinEntryCount; // entries found, from the first
 
 } // namespace
 
@@ -53,6 +61,9 @@ ModuleHandle LoadLibraryA(const char* name) {
         return nullptr;
     }
     if (strcasecmp(name, builtinRuntimeName) == 0) {
+        if (!builtinLoadable) {
+            return nullptr;
+        }
         builtinLoads++;
         return &builtinRuntime;
     }
@@ -73,9 +84,9 @@ EntryPoint GetProcAddress(ModuleHandle module, const char* name) {
         return nullptr;
     }
     if (module == &builtinRuntime) {
-        for (const NamedEntry& known : runtimeEntries) {
-            if (std::strcmp(known.name, name) == 0) {
-                return known.address;
+        for (int32_t at = 0; at < builtinOffered; at++) {
+            if (std::strcmp(runtimeEntries[at].name, name) == 0) {
+                return runtimeEntries[at].address;
             }
         }
         return nullptr;
@@ -104,4 +115,9 @@ uint64_t entryPointLookups() {
 
 int32_t builtinRuntimeLoads() {
     return builtinLoads;
+}
+
+void offerBuiltinRuntime(bool loadable, int32_t entryCount) {
+    builtinLoadable = loadable;
+    builtinOffered = std::clamp(entryCount, 0, builtinEntryCount);
 }

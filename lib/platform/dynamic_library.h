@@ -31,3 +31,10 @@ uint64_t entryPointLookups();
 
 // How many loads of the built-in run-time module are not yet given back.
 int32_t builtinRuntimeLoads();
+
+// Test switch for the loader's failures, which a built-in module never has:
+// from now on "MSVCRT.DLL" cannot be loaded (loadable false), or offers only
+// its first entryCount entry points in table order (the rest are not found).
+// The program never calls it; everything is offered until a test does.
+//   offerBuiltinRuntime(true, 5);   // "_write" and later: not found
+void offerBuiltinRuntime(bool loadable, int32_t entryCount);

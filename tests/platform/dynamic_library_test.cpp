@@ -31,6 +31,20 @@ TEST(DynamicLibrary, TheBuiltInRuntimeModuleHasItsTwelveEntries) {
     EXPECT_EQ(builtinRuntimeLoads(), loadsBefore);
 }
 
+TEST(DynamicLibrary, TestSwitchNarrowsTheBuiltInModule) {
+    offerBuiltinRuntime(false, 12);
+    EXPECT_EQ(LoadLibraryA("MSVCRT.DLL"), nullptr);
+    offerBuiltinRuntime(true, 3);
+    ModuleHandle module = LoadLibraryA("MSVCRT.DLL");
+    ASSERT_NE(module, nullptr);
+    EXPECT_NE(GetProcAddress(module, "_close"), nullptr);
+    EXPECT_EQ(GetProcAddress(module, "_locking"), nullptr) << "fourth entry and later";
+    EXPECT_EQ(GetProcAddress(module, "_commit"), nullptr);
+    offerBuiltinRuntime(true, 12);
+    EXPECT_NE(GetProcAddress(module, "_commit"), nullptr);
+    EXPECT_TRUE(FreeLibrary(module));
+}
+
 TEST(DynamicLibrary, OtherNamesGoToTheSystemLoader) {
     EXPECT_EQ(LoadLibraryA("FOO.DLL"), nullptr);
     EXPECT_EQ(LoadLibraryA(""), nullptr);
