@@ -132,7 +132,7 @@ class dwDbFileIo : public dwDbFileAccess {
     uint32_t LineEndBytes() const { return lineEndBytes; }
 
   protected:
-    int32_t bytesWritten;  // sum of the sizes of successful Writes
+    int32_t bytesWritten;  // sum of the sizes of successful Writes; wraps past 2 GiB
     uint32_t lineEndBytes; // grows by 2 with each WriteNl
 };
 

@@ -77,7 +77,10 @@ bool dwDbFileIo::Write(const void* data, int32_t size) {
         composeFailureTo(messageArea, labelWrite, menuWrite, size);
         return false;
     }
-    bytesWritten += size;
+    // A 32-bit sum that wraps past 2 GiB written, as the field's width gives,
+    // instead of overflowing a signed integer.
+    bytesWritten =
+        static_cast<int32_t>(static_cast<uint32_t>(bytesWritten) + static_cast<uint32_t>(size));
     return true;
 }
 

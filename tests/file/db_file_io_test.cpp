@@ -5,6 +5,7 @@
 #include "runtime_table_swap.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <ctime>
 
 namespace {
@@ -33,7 +34,22 @@ TEST_F(FileIo, ReadAndWriteFailures) {
     EXPECT_EQ(shownText(file.Message()), "Write: NULL data 3");
     EXPECT_FALSE(file.Write("x", 0));
     EXPECT_EQ(shownText(file.Message()), "Write: NULL data 0");
+    EXPECT_FALSE(file.Write("x", -2));
+    EXPECT_EQ(shownText(file.Message()), "Write: NULL data -2");
     EXPECT_EQ(file.BytesWritten(), 0);
+}
+
+// A file object that has already counted nearly 2 GiB of writes.
+class LongWrittenFile : public dwDbFileLink {
+  public:
+    LongWrittenFile() { bytesWritten = INT32_MAX - 1; }
+};
+
+TEST_F(FileIo, BytesWrittenWrapsAsA32BitSum) {
+    LongWrittenFile file;
+    ASSERT_TRUE(file.Create("w.txt", 0));
+    EXPECT_TRUE(file.WriteString("abcd"));
+    EXPECT_EQ(file.BytesWritten(), INT32_MIN + 2);
 }
 
 TEST_F(FileIo, ReadUpToTheEndThenCountZero) {
@@ -179,6 +195,8 @@ TEST_F(FileIo, LockAndUnlockGuardBytesAgainstOtherObjects) {
     EXPECT_EQ(shownText(holder.Message()), "Unlock: file not open");
     EXPECT_FALSE(other.Lock(-1));
     EXPECT_EQ(shownText(other.Message()), "Lock failure 22");
+    EXPECT_FALSE(other.Unlock(nullptr, -1));
+    EXPECT_EQ(shownText(other.Message()), "Unlock failure 22");
 }
 
 // Entries that are missing from the table leave each operation to the
@@ -214,7 +232,7 @@ TEST_F(FileIo, MissingEntriesFallBackToThePlatformFunctions) {
     EXPECT_EQ(readWholeFile(folder / "plain.txt"), "0123456789");
 }
 
-TEST_F(FileIo, FailedReadsWritesAndLengthsReportTheirTexts) {
+TEST_F(FileIo, FailedReadsWritesSeeksAndLengthsReportTheirTexts) {
     RuntimeTableSwap swap;
     writeWholeFile(folder / "f.txt", "abc");
     dwDbFileLink file;
@@ -222,6 +240,7 @@ TEST_F(FileIo, FailedReadsWritesAndLengthsReportTheirTexts) {
     dwRuntime._read = [](int32_t, void*, uint32_t) { return -1; };
     dwRuntime._write = [](int32_t, const void*, uint32_t) { return -1; };
     dwRuntime._filelengthi64 = [](int32_t) { return int64_t{-7}; };
+    dwRuntime._lseek = [](int32_t, int32_t offset, int32_t) { return offset - 1; };
     char buffer[8];
     EXPECT_FALSE(file.Read(buffer, 8, nullptr));
     EXPECT_EQ(shownText(file.Message()), "Read: failure to read 8 bytes");
@@ -229,6 +248,8 @@ TEST_F(FileIo, FailedReadsWritesAndLengthsReportTheirTexts) {
     EXPECT_EQ(shownText(file.Message()), "Write: failure to write 5 bytes");
     EXPECT_EQ(file.Length64(), -7) << "returned unchanged";
     EXPECT_EQ(shownText(file.Message()), "filelengthi64 failure");
+    EXPECT_EQ(file.Seek(2, nullptr, dwSeekStart), -1);
+    EXPECT_EQ(shownText(file.Message()), "Seek went eof");
 }
 
 } // namespace
