@@ -97,7 +97,9 @@ struct RuntimeStatus64 {
 // move). Locks belong to the open descriptor, as on the classic run-time:
 // two descriptors of one process exclude each other, and closing one
 // descriptor releases only its own locks. A refused no-wait lock fails with
-// EACCES. A length of 0 locks nothing and succeeds.
+// EACCES. The waiting modes wait as long as it takes, with no retry limit:
+// the system's waiting lock has no time-out, and no caller here needs one.
+// A length of 0 locks nothing and succeeds.
 [[nodiscard]] int32_t runtimeLocking(int32_t descriptor, int32_t mode, int32_t length);
 
 // One read of at most size bytes: the count read, 0 at the end, or -1.

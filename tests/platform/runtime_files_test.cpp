@@ -2,11 +2,14 @@
 
 #include "support/temp_folder.h"
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 
 namespace {
 
@@ -186,6 +189,31 @@ TEST_F(RuntimeFiles, LocksBelongToTheDescriptorAndStartAtTheCurrentPosition) {
     EXPECT_EQ(lastErrorNumber(), EINVAL);
     EXPECT_EQ(runtimeClose(first), 0);
     EXPECT_EQ(runtimeClose(second), 0);
+}
+
+// The waiting mode has no time limit: it returns once the bytes are free.
+TEST_F(RuntimeFiles, AWaitingLockWaitsUntilTheHolderUnlocks) {
+    const std::string path = folder / "wait.dat";
+    writeWholeFile(path, std::string(16, 'x'));
+    int32_t holder = Open(path, readWriteFlags);
+    int32_t waiter = Open(path, readWriteFlags);
+    ASSERT_GE(holder, 0);
+    ASSERT_GE(waiter, 0);
+    ASSERT_EQ(runtimeLocking(holder, runtimeLockWait, 8), 0);
+
+    std::atomic<bool> returned{false};
+    int32_t result = -2;
+    std::thread waiting([&] {
+        result = runtimeLocking(waiter, runtimeLockWait, 8);
+        returned = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_FALSE(returned) << "still waiting while the bytes are held";
+    EXPECT_EQ(runtimeLocking(holder, runtimeUnlock, 8), 0);
+    waiting.join();
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(runtimeClose(holder), 0);
+    EXPECT_EQ(runtimeClose(waiter), 0);
 }
 
 TEST_F(RuntimeFiles, SixtyFourBitOffsetsOnASparseFile) {
