@@ -17,8 +17,8 @@
 // When an OpenSSL call itself fails, OpenSSL's error queue is first printed
 // on standard error. After a failing TlsConnect, TlsRead or TlsWrite the
 // system error behind it (if any) is also recorded as the socket layer's
-// last error (socketLastError), so a reset shows as 10054 as it would after
-// a plain receive.
+// last error (socketLastError), so a reset shows as 10054 and an expired
+// receive or send time-out as 10060, as they would after a plain receive.
 
 #include "net/tcp_display.h"
 #include "platform/sockets.h"

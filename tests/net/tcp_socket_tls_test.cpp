@@ -120,6 +120,22 @@ TEST_F(TcpSocketTlsTest, ServerClosingEndsTheReply) {
     }
 }
 
+// An expired receive time-out reads as it does without TLS.
+TEST_F(TcpSocketTlsTest, ReceiveTimeOutReadsAsTimedOut) {
+    TestCertificate server = ca->Issue("localhost", {"localhost"}, {});
+    TlsPeer peer(server); // waits for data that never comes
+    TlsSocket socket(peer.Port(), ca->PemFile());
+    socket.SetVerbose(false);
+    socket.SetReceiveTimeout(100);
+    ASSERT_TRUE(socket.Connect()) << socket.Text();
+    char buffer[64];
+    bool disconnected = true;
+    EXPECT_FALSE(socket.SocketRead(socket.handle, buffer, sizeof buffer, &disconnected, nullptr,
+                                   "localhost"));
+    EXPECT_FALSE(disconnected);
+    EXPECT_EQ(socket.Text(), "SocketRead( ) wsaErr: 10060 timed out [10060]");
+}
+
 TEST_F(TcpSocketTlsTest, RefusedCertificateFailsTheConnect) {
     TestCertificate server = ca->Issue("other.example", {"other.example"}, {});
     TlsPeer peer(server);
