@@ -1,10 +1,9 @@
 #include "text/fields.h"
 
-#include "text/bounded_text.h"
 #include "text/char_class.h"
 
 int32_t nextField(const char* text, char* target, int32_t start, int separator) {
-    if (text == nullptr || target == nullptr || start < 0 || start > rawLength(text)) {
+    if (text == nullptr || target == nullptr || start < 0) {
         return 0;
     }
     int32_t position = start;
@@ -21,7 +20,7 @@ int32_t nextField(const char* text, char* target, int32_t start, int separator) 
 }
 
 bool nextLine(const char* text, char* target, int32_t& position) {
-    if (text == nullptr || position < 0 || position > rawLength(text)) {
+    if (text == nullptr || position < 0) {
         return false;
     }
     int32_t written = 0;

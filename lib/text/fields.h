@@ -1,5 +1,7 @@
 #pragma once
-// Splitting a text into separated fields and into lines.
+// Splitting a text into separated fields and into lines. Positions are
+// those the previous call returned (at most the text's length), so a walk
+// over a whole text reads it once.
 
 #include <cstdint>
 
