@@ -5,7 +5,6 @@
 #include "platform/socket_errors.h"
 
 #include <cerrno>
-#include <ctime>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -213,10 +212,4 @@ bool waitWritable(SocketHandle socket, int32_t milliseconds) {
         return false;
     }
     return ready > 0;
-}
-
-void sleepMilliseconds(int32_t milliseconds) {
-    timespec left{milliseconds / 1000, (milliseconds % 1000) * 1000000L};
-    while (nanosleep(&left, &left) != 0 && errno == EINTR) {
-    }
 }

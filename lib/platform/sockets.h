@@ -68,4 +68,3 @@ int32_t setNoDelay(SocketHandle socket, bool noDelay);
 // Waits until a connecting socket is writable (connected or failed), at most
 // the given milliseconds. True when it became writable.
 bool waitWritable(SocketHandle socket, int32_t milliseconds);
-void sleepMilliseconds(int32_t milliseconds);
