@@ -2,7 +2,6 @@
 
 #include "net/tcp_words.h"
 #include "text/bounded_text.h"
-#include "text/bytes.h"
 #include "text/heap_block.h"
 #include "text/message.h"
 #include "text/text_shaping.h"
@@ -150,8 +149,7 @@ bool dwTcpOpensslClient::TlsLoadBuiltinTrust() {
     }
     sk_X509_INFO_pop_free(entries, X509_INFO_free);
     BIO_free(source);
-    zeroBytes(bundle, length);
-    releaseBlock(bundle);
+    releaseWiped(bundle, length);
     return loaded;
 }
 
