@@ -2,11 +2,14 @@
 // A TCP peer on 127.0.0.1 for tests: it listens on a free port and hands the
 // first connection it accepts to a function that runs on its own thread.
 // The destructor waits for that function, so the function must end by
-// itself (it usually closes the connection or sees the client close it).
+// itself (it usually closes the connection or sees the client close it). A
+// client that never comes is waited for at most acceptWait milliseconds, so
+// a test that fails before connecting does not hang.
 
 #include <arpa/inet.h>
 #include <functional>
 #include <netinet/in.h>
+#include <poll.h>
 #include <string>
 #include <sys/socket.h>
 #include <thread>
@@ -27,6 +30,10 @@ class LoopbackPeer {
         port_ = ntohs(address.sin_port);
         if (serve) {
             thread_ = std::thread([this, serve] {
+                pollfd waiting{listener_, POLLIN, 0};
+                if (poll(&waiting, 1, acceptWait) != 1) {
+                    return;
+                }
                 int connection = accept(listener_, nullptr, nullptr);
                 if (connection >= 0) {
                     serve(connection);
@@ -89,6 +96,8 @@ class LoopbackPeer {
     }
 
   private:
+    static constexpr int acceptWait = 10000;
+
     int listener_ = -1;
     int port_ = 0;
     std::thread thread_;
