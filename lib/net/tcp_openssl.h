@@ -141,8 +141,9 @@ class dwTcpOpensslClient : public dwTcpOpensslShared {
     // Frees the trusted-CA file name.
     ~dwTcpOpensslClient() override;
 
-    // A PEM file whose certificates replace the built-in roots. Blank name:
-    // "openssl need catrust file name".
+    // A PEM file whose certificates replace the built-in roots; the name is
+    // kept without trailing blanks. Blank name: "openssl need catrust file
+    // name".
     [[nodiscard]] bool TlsSetTrustFile(const char* name);
     // In client mode: a fresh context with its trust loaded. Other modes
     // succeed at once.
