@@ -25,6 +25,17 @@ uint32_t loopbackAddress() {
     return parseDottedAddress("127.0.0.1");
 }
 
+// Sends blocks of 64 KiB until a send fails, at most attempts times; the
+// result of the last send.
+int32_t sendUntilFailure(SocketHandle socket, int attempts) {
+    static char block[65536];
+    int32_t result = 0;
+    for (int attempt = 0; attempt < attempts && result >= 0; ++attempt) {
+        result = sendBytes(socket, block, sizeof block);
+    }
+    return result;
+}
+
 TEST(SocketErrors, SystemErrorsMapToSocketCodes) {
     struct Row {
         int errnoValue;
@@ -103,12 +114,7 @@ TEST(StreamSocket, SendToAPeerThatWentAwayFailsInsteadOfEndingTheProcess) {
     ASSERT_EQ(connectIpv4(socket, loopbackAddress(), static_cast<uint16_t>(peer.Port())), 0);
     char byte = 0;
     EXPECT_EQ(receiveBytes(socket, &byte, 1), 0); // the peer's orderly close
-    static char block[65536];
-    int32_t result = 0;
-    for (int attempt = 0; attempt < 100 && result >= 0; ++attempt) {
-        result = sendBytes(socket, block, sizeof block);
-    }
-    EXPECT_EQ(result, socketFailure);
+    EXPECT_EQ(sendUntilFailure(socket, 100), socketFailure);
     EXPECT_EQ(socketLastError(), socketErrorConnectionReset);
     closeSocket(socket);
 }
@@ -157,12 +163,7 @@ TEST(StreamSocket, ExpiredSendTimeOutReadsAsTimedOut) {
     SocketHandle socket = openStreamSocket();
     ASSERT_EQ(connectIpv4(socket, loopbackAddress(), static_cast<uint16_t>(peer.Port())), 0);
     ASSERT_EQ(setSendTimeout(socket, 50), 0);
-    static char block[65536];
-    int32_t result = 0;
-    for (int attempt = 0; attempt < 1000 && result >= 0; ++attempt) {
-        result = sendBytes(socket, block, sizeof block);
-    }
-    EXPECT_EQ(result, socketFailure);
+    EXPECT_EQ(sendUntilFailure(socket, 1000), socketFailure);
     EXPECT_EQ(socketLastError(), socketErrorTimedOut);
     closeSocket(socket);
 }
