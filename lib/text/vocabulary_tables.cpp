@@ -1,164 +1,92 @@
-// The word, phrase and punctuation tables. One entry per line; the position
-// is noted every ten entries. Pair texts in the punctuation table are
-// (from, to) lists for replaceChars.
+// The word, phrase and punctuation tables, a short row of entries per line,
+// each row led by the position of its first entry. Pair texts in the
+// punctuation table are (from, to) lists for replaceChars.
 
 #include "text/vocabulary.h"
 
+// clang-format off
 const char* const wordTable[wordCount + 1] = {
-    "\r\n", // 0
-    "???",         "//",          "/*",         "  ",       "   ",          "*.*",
-    "*/",          " ***",
-    "access", // 9
-    "all",    // 10
-    "allowed",     "already",     "amount",     "android",  "and",          "application",
-    "argument",    "a",           "an",
-    "at", // 20
-    "Attachment",  "backup",      "bad",        "vemk",     "be",           "blank",
-    "break",       "Btrieve",     "buffer",
-    "but", // 30
-    "button",      "by",          "bytes",      "can not",  "cashout",      "cd",
-    "center",      "cgi",         "changes",
-    "change", // 40
-    "character",   "click",       "code",       "complete", "confirmation", "could",
-    "data base",   "debug",       "decryption",
-    "derive", // 50
-    "dest",        "device",      "duplicate",  "echo",     "elapsed",      "encryption",
-    "enter",       "errorlevel",  "escape",
-    "etc", // 60
-    "exists",      "expired",     "expires",    "export",   "extension",    "failure",
-    "false",       "fetch",       "final",
-    "fi", // 70
-    "folder",      "for",         "found",      "gigs",     "has",          "have",
-    "height",      "here",        "http://",
-    "http", // 80
-    "https://",    "https",       "if",         "import",   "index",        "input",
-    "in",          "ip address",  "is",
-    "job", // 90
-    "key",         "left",        "limit",      "line",     "list",         "loading",
-    "load",        "login",       "logout",
-    "log", // 100
-    "dw.txt",      "Main",        "manager",    "megs",     "max",          "middle",
-    "min",         "mismatch",    "mms",
-    "mode", // 110
-    "must",        "negative",    "need",       "none",     "not",          "object",
-    "off",         "of",          "on",
-    "only", // 120
-    "optional",    "or",          "output",     "out",      "path",         "photo",
-    "Please",      "port",        "position",
-    "positive", // 130
-    "post",        "preliminary", "press",      "printing", "pyramid",      "queue",
-    "record",      "rem",         "required",
-    "report", // 140
-    "right",       "root",        "tolvo",      "saved",    "script",       "sent",
-    "server",      "service",     "setup",
-    "show", // 150
-    "Signature",   "size",        "skipped",    "skipping", "sms",          "source",
-    "storage",     "Subject",     "Sub total",
-    "success", // 160
-    "system",      "tab",         "test",       "then",     "the",          "this",
-    "Total",       "transaction", "true",
-    "trying", // 170
-    "unknown",     "updated",     "url",        "USB",      "user agent",   "user",
-    "use",         "version",     "voice",
-    "void", // 180
-    "width",       "will",        "with",       "written",  "you",          "your",
-    "&About", // 187
-    "&Accept",     "&Account",
-    "&Action", // 190
-    "&Add",        "&Address",    "&After",     "attac&H",  "&Audio",       "&Bks",
-    "Ba&ck",       "ba&Ck",       "&Barcode",
-    "&Before", // 200
-    "&Begin",      "&Browser",    "c&Amera",    "cel&L",    "char&Ge",      "con&Firm",
-    "co&Nnect",    "Cop&y",       "c&Reate",
-    "&Data", // 210
-    "&Date",       "&Decline",    "&Delete",    "Dia&l",    "&Disconnect",  "&Domain",
-    "&Download",   "&Down",       "&Edit",
-    "&E-mail", // 220
-    "&End",        "E&xit",       "Fax",        "&Fax",     " &Fax ",       "&File",
-    "&Find",       "&Finish",     "&First",
-    "&Format", // 230
-    "&From",       "&Get",        "&Go",        "&Group",   "&Help",        "&Home",
-    "&ID",         "&Image",      "&Info",
-    "&Keyword", // 240
-    "&Label",      "&Last",       "&License",   "&Lock",    "Mar&k",        "&Message",
-    "&Method",     "&More",       "mo&Ve",
-    "&Name", // 250
-    "&New",        "Ne&xt",       "&Open",      "o&Ptions", "Pa&ger",       "&Password",
-    "&Pause",      "P&hone",      "Pre&vious",
-    "&Print", // 260
-    "&Process",    "&Quit",       "&Race",      "&Read",    "&Records",     "&Refresh",
-    "&Restrict",   "&Results",    "res&Ume",
-    "&Retrieve", // 270
-    "S&ave",       "&Search",     "&Select",    "&Send",    "&Set",         "&Settings",
-    "&Sex",        "s&Kype",      "&Sort",
-    "&Smartphone", // 280
-    "&Start",      "&State",      "&Stop",      "&Task",    "&Text",        "&Time",
-    "&Title",      "&Toggle",     "&To",
-    "T&ype", // 290
-    "&Until",      "&Update",     "&Upload",    "&Up",      "&Video",       "&View",
-    "&Work",       "&Write",      "No",
-    "Yes", // 300
-    "No",          "Yes",
+    // markup pieces
+    /*   0 */ "\r\n", "???", "//", "/*", "  ",
+    /*   5 */ "   ", "*.*", "*/", " ***",
+    // plain words and short phrases
+    /*   9 */ "access", "all", "allowed", "already", "amount", "android",
+    /*  15 */ "and", "application", "argument", "a", "an", "at",
+    /*  21 */ "Attachment", "backup", "bad", "vemk", "be", "blank",
+    /*  27 */ "break", "Btrieve", "buffer", "but", "button", "by",
+    /*  33 */ "bytes", "can not", "cashout", "cd", "center", "cgi",
+    /*  39 */ "changes", "change", "character", "click", "code", "complete",
+    /*  45 */ "confirmation", "could", "data base", "debug", "decryption", "derive",
+    /*  51 */ "dest", "device", "duplicate", "echo", "elapsed", "encryption",
+    /*  57 */ "enter", "errorlevel", "escape", "etc", "exists", "expired",
+    /*  63 */ "expires", "export", "extension", "failure", "false", "fetch",
+    /*  69 */ "final", "fi", "folder", "for", "found", "gigs",
+    /*  75 */ "has", "have", "height", "here", "http://", "http",
+    /*  81 */ "https://", "https", "if", "import", "index", "input",
+    /*  87 */ "in", "ip address", "is", "job", "key", "left",
+    /*  93 */ "limit", "line", "list", "loading", "load", "login",
+    /*  99 */ "logout", "log", "dw.txt", "Main", "manager", "megs",
+    /* 105 */ "max", "middle", "min", "mismatch", "mms", "mode",
+    /* 111 */ "must", "negative", "need", "none", "not", "object",
+    /* 117 */ "off", "of", "on", "only", "optional", "or",
+    /* 123 */ "output", "out", "path", "photo", "Please", "port",
+    /* 129 */ "position", "positive", "post", "preliminary", "press", "printing",
+    /* 135 */ "pyramid", "queue", "record", "rem", "required", "report",
+    /* 141 */ "right", "root", "tolvo", "saved", "script", "sent",
+    /* 147 */ "server", "service", "setup", "show", "Signature", "size",
+    /* 153 */ "skipped", "skipping", "sms", "source", "storage", "Subject",
+    /* 159 */ "Sub total", "success", "system", "tab", "test", "then",
+    /* 165 */ "the", "this", "Total", "transaction", "true", "trying",
+    /* 171 */ "unknown", "updated", "url", "USB", "user agent", "user",
+    /* 177 */ "use", "version", "voice", "void", "width", "will",
+    /* 183 */ "with", "written", "you", "your",
+    // menu words: "&" before the hot-key letter
+    /* 187 */ "&About", "&Accept", "&Account", "&Action", "&Add", "&Address",
+    /* 193 */ "&After", "attac&H", "&Audio", "&Bks", "Ba&ck", "ba&Ck",
+    /* 199 */ "&Barcode", "&Before", "&Begin", "&Browser", "c&Amera", "cel&L",
+    /* 205 */ "char&Ge", "con&Firm", "co&Nnect", "Cop&y", "c&Reate", "&Data",
+    /* 211 */ "&Date", "&Decline", "&Delete", "Dia&l", "&Disconnect", "&Domain",
+    /* 217 */ "&Download", "&Down", "&Edit", "&E-mail", "&End", "E&xit",
+    /* 223 */ "Fax", "&Fax", " &Fax ", "&File", "&Find", "&Finish",
+    /* 229 */ "&First", "&Format", "&From", "&Get", "&Go", "&Group",
+    /* 235 */ "&Help", "&Home", "&ID", "&Image", "&Info", "&Keyword",
+    /* 241 */ "&Label", "&Last", "&License", "&Lock", "Mar&k", "&Message",
+    /* 247 */ "&Method", "&More", "mo&Ve", "&Name", "&New", "Ne&xt",
+    /* 253 */ "&Open", "o&Ptions", "Pa&ger", "&Password", "&Pause", "P&hone",
+    /* 259 */ "Pre&vious", "&Print", "&Process", "&Quit", "&Race", "&Read",
+    /* 265 */ "&Records", "&Refresh", "&Restrict", "&Results", "res&Ume", "&Retrieve",
+    /* 271 */ "S&ave", "&Search", "&Select", "&Send", "&Set", "&Settings",
+    /* 277 */ "&Sex", "s&Kype", "&Sort", "&Smartphone", "&Start", "&State",
+    /* 283 */ "&Stop", "&Task", "&Text", "&Time", "&Title", "&Toggle",
+    /* 289 */ "&To", "T&ype", "&Until", "&Update", "&Upload", "&Up",
+    /* 295 */ "&Video", "&View", "&Work", "&Write", "No", "Yes",
+    /* 301 */ "No", "Yes",
     nullptr, // end marker
 };
 
 const char* const phraseTable[phraseCount + 1] = {
-    "item is blank", // 0
-    "created",
-    "create failure",
-    "Error",
-    "error",
-    "already exists",
-    "initialization failure",
-    "record in use or not found",
-    "index operation failure",
-    "loaded",
-    "load failure", // 10
-    "logged out",
-    "lost record",
-    "Note",
-    "not found",
-    "no data found",
-    "not a number",
-    "read only",
-    "Report",
-    "Warning",
-    "wrong data", // 20
-    "need to highlight an item",
-    "not available",
-    "Not Used",
-    "Please wait",
-    "too big",
-    "too many",
-    "too small",
-    "try again",
-    "unsupported",
-    "&Cancel", // 30
-    "&Close",
-    "&Modify",
-    "&Ok",
-    "&nbsp;",
-    "<br>",
-    "<!",
-    ">",
-    "his",
-    "her",
+    /*   0 */ "item is blank", "created", "create failure", "Error",
+    /*   4 */ "error", "already exists", "initialization failure", "record in use or not found",
+    /*   8 */ "index operation failure", "loaded", "load failure", "logged out",
+    /*  12 */ "lost record", "Note", "not found", "no data found",
+    /*  16 */ "not a number", "read only", "Report", "Warning",
+    /*  20 */ "wrong data", "need to highlight an item", "not available", "Not Used",
+    /*  24 */ "Please wait", "too big", "too many", "too small",
+    /*  28 */ "try again", "unsupported", "&Cancel", "&Close",
+    /*  32 */ "&Modify", "&Ok", "&nbsp;", "<br>",
+    /*  36 */ "<!", ">", "his", "her",
     nullptr, // end marker
 };
 
 const char* const punctuationTable[punctuationCount] = {
-    "@", // 0
-    "`",   "[",  "]",  "^",   ":",  ",",   "{",   "}",       "-",
-    "=", // 10
-    "!",   ">",  "&",  "<",   "$",  "\n",  "#",   "(",       ") ",
-    ")", // 20
-    "%",   ".",  "+",  "\"",  "\r", "'",   ";",   " ",       "~",
-    "*", // 30
-    "\t",  "?",  "_",  "|",   "&+", "._",  "\" ", "\" ' ` ", "\n \r ",
-    " -", // 40
-    " .",  " 9", " +", " ~",  " _", " 0",  "~ ",  "\t ",     "_.",
-    "! ", // 50
-    "0 ",  "-1", "1",  "0",   "00", "-->", "<--", ", ",      "---",
-    "...", // 60
-    "..",  "ed", "0x", "ing",
+    /*   0 */ "@", "`", "[", "]", "^", ":", ",", "{",
+    /*   8 */ "}", "-", "=", "!", ">", "&", "<", "$",
+    /*  16 */ "\n", "#", "(", ") ", ")", "%", ".", "+",
+    /*  24 */ "\"", "\r", "'", ";", " ", "~", "*", "\t",
+    /*  32 */ "?", "_", "|", "&+", "._", "\" ", "\" ' ` ", "\n \r ",
+    /*  40 */ " -", " .", " 9", " +", " ~", " _", " 0", "~ ",
+    /*  48 */ "\t ", "_.", "! ", "0 ", "-1", "1", "0", "00",
+    /*  56 */ "-->", "<--", ", ", "---", "...", "..", "ed", "0x",
+    /*  64 */ "ing",
 };
+// clang-format on
