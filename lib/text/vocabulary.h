@@ -11,7 +11,8 @@
 // appendWord(menuWord(word(menuFile))), appendWord(menuWord(word(menuName))).
 //
 // A failing operation returns false (or null) and leaves its message in the
-// message area; nothing is printed where a failure happens.
+// message area; nothing is printed where a failure happens. message.h puts
+// several pieces in at once (composeMessage).
 
 #include <cstdint>
 
