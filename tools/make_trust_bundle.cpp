@@ -7,6 +7,9 @@
 // Pieces stay short so that no string literal comes near the length limits
 // of compilers; the program joins them before decoding.
 
+#include "net/trust_bundle.h"
+#include "text/base64.h"
+
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -14,28 +17,18 @@
 
 namespace {
 
-constexpr std::size_t pieceLength = 2016;
+constexpr std::size_t pieceLength = trustBundlePieceLength;
 
-std::string encodeBase64(const std::string& bytes) {
-    static const char alphabet[] =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string text;
-    text.reserve((bytes.size() + 2) / 3 * 4);
-    for (std::size_t i = 0; i < bytes.size(); i += 3) {
-        const std::size_t left = bytes.size() - i;
-        unsigned group = static_cast<unsigned char>(bytes[i]) << 16;
-        if (left > 1) {
-            group |= static_cast<unsigned char>(bytes[i + 1]) << 8;
-        }
-        if (left > 2) {
-            group |= static_cast<unsigned char>(bytes[i + 2]);
-        }
-        text += alphabet[(group >> 18) & 63];
-        text += alphabet[(group >> 12) & 63];
-        text += left > 1 ? alphabet[(group >> 6) & 63] : '=';
-        text += left > 2 ? alphabet[group & 63] : '=';
+// The whole file as one base64 text, standard alphabet, no line breaks.
+bool encodeBase64(const std::string& bytes, std::string& text) {
+    dwBase64 codec;
+    uint32_t length = 0;
+    if (!codec.Encode(bytes.data(), static_cast<uint32_t>(bytes.size()), false, false)) {
+        return false;
     }
-    return text;
+    const char* encoded = codec.Encoded(&length);
+    text.assign(encoded, length);
+    return true;
 }
 
 // The file name without its folders, for the note at the top.
@@ -75,7 +68,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "make_trust_bundle: %s is empty\n", argv[1]);
         return 1;
     }
-    if (!writeSource(encodeBase64(bytes), argv[1], argv[2])) {
+    std::string encoded;
+    if (!encodeBase64(bytes, encoded)) {
+        std::fprintf(stderr, "make_trust_bundle: cannot encode %s\n", argv[1]);
+        return 1;
+    }
+    if (!writeSource(encoded, argv[1], argv[2])) {
         std::fprintf(stderr, "make_trust_bundle: cannot write %s\n", argv[2]);
         return 1;
     }

@@ -24,13 +24,6 @@ int64_t chunkSizeFor(uint32_t bytesSoFar) {
     return size > largestChunkSize ? largestChunkSize : size;
 }
 
-void releaseChunk(char* chunk, int64_t size) {
-    if (chunk != nullptr) {
-        zeroBytes(chunk, static_cast<int32_t>(size));
-        releaseBlock(chunk);
-    }
-}
-
 // Reads all of standard input into buffer. False with a message on failure;
 // lastWasLineFeed tells whether the final byte read was a line feed.
 bool readAll(dwBufferDynamic& buffer, char* messageArea, bool& lastWasLineFeed) {
@@ -40,7 +33,7 @@ bool readAll(dwBufferDynamic& buffer, char* messageArea, bool& lastWasLineFeed) 
     for (;;) {
         int64_t wanted = chunkSizeFor(buffer.Length());
         if (wanted != chunkSize) {
-            releaseChunk(chunk, chunkSize);
+            releaseWiped(chunk, static_cast<int32_t>(chunkSize));
             chunkSize = wanted;
             chunk = newDwBuffer(static_cast<int32_t>(chunkSize), messageArea, false, nullptr);
             if (chunk == nullptr) {
@@ -63,7 +56,7 @@ bool readAll(dwBufferDynamic& buffer, char* messageArea, bool& lastWasLineFeed) 
             break;
         }
     }
-    releaseChunk(chunk, chunkSize);
+    releaseWiped(chunk, static_cast<int32_t>(chunkSize));
     return ok;
 }
 

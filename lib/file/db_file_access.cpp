@@ -19,9 +19,6 @@ constexpr int32_t openReadWriteFlags =
     runtimeOpenReadWrite | runtimeOpenBinary | runtimeOpenRandom;                       // 0x8012
 constexpr int32_t readWritePermission = runtimePermissionRead | runtimePermissionWrite; // 0x180
 
-constexpr int32_t accessExists = 0;
-constexpr int32_t accessRead = 4;
-
 int32_t callSopen(const char* name, int32_t flags, int32_t permission) {
     dwSopenEntry sopen = dwRuntime._sopen != nullptr ? dwRuntime._sopen : &runtimeSopen;
     return sopen(name, flags, runtimeShareDenyNone, permission);
@@ -63,7 +60,7 @@ bool dwDbFileAccess::Access(const char* name, uint32_t readCheck) {
         return false;
     }
     dwAccessEntry access = dwRuntime._access != nullptr ? dwRuntime._access : &runtimeAccess;
-    if (access(normalised, readCheck != 0 ? accessRead : accessExists) == -1) {
+    if (access(normalised, readCheck != 0 ? runtimeAccessRead : runtimeAccessExists) == -1) {
         composeFailureOnName(messageArea, labelAccess, lastErrorNumber(), name);
         return false;
     }

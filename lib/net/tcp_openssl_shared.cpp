@@ -216,13 +216,9 @@ void dwTcpOpensslShared::FailSslCall(const char* call, int32_t result, bool with
     // Everything is read before the queue is printed, which empties it.
     const int e = SSL_get_error(ssl, result);
     const int systemError = errno;
-    int32_t socketError = systemError != 0 ? socketErrorFromErrno(systemError) : 0;
-    // The tower's sockets block (a time-out connect switches back before the
-    // handshake), so "would block" means a receive or send time-out expired:
-    // timed out, as the socket layer reports it without TLS.
-    if (socketError == socketErrorWouldBlock) {
-        socketError = socketErrorTimedOut;
-    }
+    // Read as the socket layer reads its own failures: an expired receive or
+    // send time-out is timed out, as without TLS.
+    const int32_t socketError = systemError != 0 ? socketTransferError(sslSocket, systemError) : 0;
     if (socketError != 0) {
         setSocketLastError(socketError);
     }

@@ -112,8 +112,6 @@ bool dwTcpSocket::SocketConnect(SocketHandle handle, bool* connected, int32_t po
     }
     if (done) {
         ShowDnsLine(tcpWordLocal, localHostName, localAddressText);
-    }
-    if (done) {
         rememberLocalAddress(localAddressText);
     }
     return done;

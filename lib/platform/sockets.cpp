@@ -24,18 +24,9 @@ int32_t failFromErrno() {
     return socketFailure;
 }
 
-// A blocking socket reports an expired receive or send time-out as EAGAIN;
-// it counts as timed out (10060), and "would block" is kept for sockets
-// that were switched to non-blocking.
 int32_t failTransfer(SocketHandle socket) {
-    int savedErrno = errno;
-    int flags = fcntl(socket, F_GETFL);
-    if (savedErrno == EAGAIN && flags >= 0 && (flags & O_NONBLOCK) == 0) {
-        setSocketLastError(socketErrorTimedOut);
-        return socketFailure;
-    }
-    errno = savedErrno;
-    return failFromErrno();
+    setSocketLastError(socketTransferError(socket, errno));
+    return socketFailure;
 }
 
 int32_t versionRank(uint16_t version) {
@@ -156,6 +147,19 @@ int32_t receiveBytes(SocketHandle socket, void* buffer, int32_t size) {
             return failTransfer(socket);
         }
     }
+}
+
+// A blocking socket reports an expired receive or send time-out as EAGAIN;
+// it counts as timed out (10060), and "would block" is kept for sockets
+// that were switched to non-blocking.
+int32_t socketTransferError(SocketHandle socket, int32_t errnoValue) {
+    if (errnoValue == EAGAIN) {
+        int flags = fcntl(socket, F_GETFL);
+        if (flags >= 0 && (flags & O_NONBLOCK) == 0) {
+            return socketErrorTimedOut;
+        }
+    }
+    return socketErrorFromErrno(errnoValue);
 }
 
 int32_t shutdownSocket(SocketHandle socket) {
