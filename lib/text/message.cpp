@@ -1,6 +1,7 @@
 #include "text/message.h"
 
 #include "text/bounded_text.h"
+#include "text/numbers.h"
 
 MessagePiece::MessagePiece(WordPosition position)
     : text(word(position)), menu(position >= menuAbout) {}
@@ -14,9 +15,22 @@ MessagePiece::MessagePiece(PunctuationPosition position) : text(punctuation(posi
 MessagePiece::MessagePiece(const char* value) : text(value) {}
 
 void MessagePiece::PutInto(char* messageArea, bool first) const {
+    if (isNumber) {
+        if (first) {
+            copyText("", messageArea);
+        }
+        if (touchesPrevious) {
+            appendNumber(number, messageArea);
+        } else {
+            appendNumberWord(number, messageArea);
+        }
+        return;
+    }
     const char* piece = menu ? menuWord(text) : text;
     if (first) {
         copyText(piece, messageArea);
+    } else if (touchesPrevious) {
+        appendText(piece, messageArea);
     } else {
         appendWord(piece, messageArea);
     }

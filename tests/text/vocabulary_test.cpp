@@ -110,6 +110,13 @@ TEST(Message, ComposesWordsFromTables) {
         {"record in use or not found", compose({phraseRecordInUseOrNotFound})},
         {"cancel", compose({phraseCancel})},
         {"&nbsp;", compose({phraseNbsp})}, // markup, not a menu phrase
+        {"WSAStartup failure: 10091",
+         compose({"WSAStartup", wordFailure, touching(punctColon), 10091})},
+        {"-5", compose({-5})},                              // a number first
+        {"size=-5", compose({wordSize, touching(punctEquals), touching(-5)})},
+        {"(ssl)", compose({punctOpenParen, touching("ssl"), touching(punctCloseParen)})},
+        {"sending 4294967295 of -9223372036854775808",
+         compose({"sending", UINT32_MAX, wordOf, INT64_MIN})},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.composed, c.expected);
