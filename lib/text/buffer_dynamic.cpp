@@ -2,6 +2,7 @@
 
 #include "text/buffer_dynamic.h"
 
+#include "platform/memory_wipe.h"
 #include "text/bounded_text.h"
 #include "text/bytes.h"
 #include "text/char_class.h"
@@ -143,30 +144,57 @@ void dwBufferDynamic::WriteProgress(uint32_t count, char* progressText,
 
 bool dwBufferDynamic::Add(const void* data, uint32_t count, char* progressText,
                           const char* sourceName) {
-    if (!MakeRoom(data, count)) {
-        return false;
-    }
-    moveBytes(data, storage + length, static_cast<int32_t>(count));
-    length += count;
-    WriteProgress(count, progressText, sourceName);
-    return true;
+    return Put(data, count, -1, progressText, sourceName);
 }
 
 bool dwBufferDynamic::Insert(const void* data, uint32_t count, int32_t position, char* progressText,
                              const char* sourceName) {
-    if (!MakeRoom(data, count)) {
+    return Put(data, count, position, progressText, sourceName);
+}
+
+// The buffer's own bytes are read from a copy: growth frees the block they
+// are in, and an insert moves them up, both before they would be read.
+bool dwBufferDynamic::Put(const void* data, uint32_t count, int32_t position, char* progressText,
+                          const char* sourceName) {
+    char* aside = nullptr;
+    if (!SetAside(data, count, &aside)) {
         return false;
     }
+    const void* source = aside != nullptr ? aside : data;
+    const bool placed = MakeRoom(source, count);
+    if (placed) {
+        Place(source, count, position);
+        WriteProgress(count, progressText, sourceName);
+    }
+    releaseWiped(aside, static_cast<int32_t>(aside != nullptr ? count : 0));
+    return placed;
+}
+
+bool dwBufferDynamic::SetAside(const void* data, uint32_t count, char** aside) {
+    *aside = nullptr;
+    const auto address = reinterpret_cast<uintptr_t>(data);
+    const auto start = reinterpret_cast<uintptr_t>(storage);
+    if (storage == nullptr || count == 0 || address < start || address >= start + capacity) {
+        return true;
+    }
+    // Bytes from inside the storage cannot run past its end, so the count fits.
+    *aside = newDwBuffer(static_cast<int32_t>(count), message, false, className);
+    if (*aside == nullptr) {
+        return false;
+    }
+    moveBytes(data, *aside, static_cast<int32_t>(count));
+    return true;
+}
+
+void dwBufferDynamic::Place(const void* data, uint32_t count, int32_t position) {
     if (position >= 0 && static_cast<uint32_t>(position) < length) {
         char* at = storage + position;
-        moveBytes(at, at + count, static_cast<int32_t>(length - position));
+        moveBytes(at, at + count, static_cast<int32_t>(length - static_cast<uint32_t>(position)));
         moveBytes(data, at, static_cast<int32_t>(count));
     } else {
         moveBytes(data, storage + length, static_cast<int32_t>(count));
     }
     length += count;
-    WriteProgress(count, progressText, sourceName);
-    return true;
 }
 
 bool dwBufferDynamic::AddText(const char* text, char* messageArea, uint32_t count) {
@@ -197,7 +225,7 @@ char* dwBufferDynamic::Contents(uint32_t* count) {
 // read on into them as text, so the bytes are zeroed in either case.
 void dwBufferDynamic::Reset([[maybe_unused]] bool wipe) {
     if (length != 0) {
-        zeroBytes(storage, static_cast<int32_t>(length));
+        wipeMemory(storage, static_cast<int32_t>(length));
     }
     length = 0;
 }

@@ -10,7 +10,8 @@
 //
 // Memory is zeroed when allocated, before an old block is freed and before
 // the storage is released. Every failure leaves a message in the buffer's
-// message area, returns false and keeps the stored bytes and length.
+// message area, returns false and keeps the stored bytes and length. The
+// data of Add and Insert may point into the buffer's own bytes.
 
 #include <cstdint>
 
@@ -55,6 +56,15 @@ class dwBufferDynamic {
     [[nodiscard]] bool Realloc(uint32_t count);
     // A zeroed block for the storage; null with a message past the largest block.
     [[nodiscard]] char* NewStorage(int64_t size);
+    // Add and Insert: position as Insert takes it, -1 to append.
+    [[nodiscard]] bool Put(const void* data, uint32_t count, int32_t position, char* progressText,
+                           const char* sourceName);
+    // When data lies inside the storage, *aside receives a copy of its count
+    // bytes (released by the caller with releaseWiped); else null. False
+    // with a message when the copy cannot be made.
+    [[nodiscard]] bool SetAside(const void* data, uint32_t count, char** aside);
+    // The bytes into storage that has room for them, at position or appended.
+    void Place(const void* data, uint32_t count, int32_t position);
     // Storage for count more bytes: Alloc or, when needed, Realloc.
     [[nodiscard]] bool MakeRoom(const void* data, uint32_t count);
     // "dwBufferDynamic <operation> NULL data 0" or "... wrong data".

@@ -2,8 +2,8 @@
 
 #include "text/heap_block.h"
 
+#include "platform/memory_wipe.h"
 #include "text/bounded_text.h"
-#include "text/bytes.h"
 #include "text/char_class.h"
 #include "text/message.h"
 #include "text/numbers.h"
@@ -90,6 +90,6 @@ void releaseWiped(void* block, int32_t count) {
     if (block == nullptr) {
         return;
     }
-    zeroBytes(block, count);
+    wipeMemory(block, count);
     releaseBlock(block);
 }

@@ -3,8 +3,8 @@
 // caller's message area (a bounded text) receives the reason; a non-blank
 // context text is then added as " (context)".
 //
-// Blocks are owned by the caller and given back with releaseBlock. A block
-// that held data should be zeroed (zeroBytes) before it is released.
+// Blocks are owned by the caller and given back with releaseBlock; a block
+// that held data is given back with releaseWiped.
 
 #include <cstdint>
 
@@ -27,8 +27,8 @@ inline constexpr int64_t maxBlockSize = INT32_MAX;
 
 // Frees a block of newDwBuffer or newDwCopy; null is accepted.
 void releaseBlock(void* block);
-// Zeroes the first count bytes of a block that held data, then frees it;
-// null is accepted.
+// Zeroes the first count bytes of a block that held data (wipeMemory, which
+// the optimiser cannot drop), then frees it; null is accepted.
 void releaseWiped(void* block, int32_t count);
 
 // Composes "<allocator> not enough memory size=<size>" into the message area,

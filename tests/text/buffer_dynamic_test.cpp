@@ -154,6 +154,41 @@ TEST(BufferDynamic, InsertIntoEmptyBufferAllocates) {
     EXPECT_EQ(buffer.Capacity(), 16384u);
 }
 
+// Bytes taken from the buffer itself: growth frees the block they lie in
+// and an insert moves them up, both before they are copied.
+TEST(BufferDynamic, AddsAndInsertsItsOwnBytes) {
+    const std::string full(16380, 'f'); // one more byte grows the first block
+    const std::string abFull = std::string("ab") + full;
+    const std::string insertedAbFull = std::string("a") + abFull + std::string("b") + full;
+    struct Case {
+        const char* name;
+        std::string start;
+        uint32_t from; // offset of the bytes taken
+        uint32_t count;
+        int32_t position; // -1 appends
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"append that grows", full, 0, 16380, -1, full + full},
+        {"insert that grows", abFull, 0, 16382, 1, insertedAbFull},
+        {"insert of bytes behind the position", "abcdef", 3, 3, 1, "adefbcdef"},
+        {"insert of bytes spanning the position", "abcdef", 1, 3, 2, "abbcdcdef"},
+        {"append without growth", "abc", 0, 3, -1, "abcabc"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dwBufferDynamic buffer;
+        ASSERT_TRUE(
+            buffer.Add(c.start.data(), static_cast<uint32_t>(c.start.size()), nullptr, nullptr));
+        const char* own = buffer.Contents(nullptr) + c.from;
+        const bool put = c.position < 0 ? buffer.Add(own, c.count, nullptr, nullptr)
+                                        : buffer.Insert(own, c.count, c.position, nullptr, nullptr);
+        ASSERT_TRUE(put) << message(buffer);
+        EXPECT_EQ(contents(buffer), c.expected);
+        expectZeroTail(buffer);
+    }
+}
+
 // Reusing a buffer must not leave old bytes behind a shorter new content,
 // whichever wipe the caller asks for.
 TEST(BufferDynamic, ResetKeepsStorageAndZeroTail) {
