@@ -21,9 +21,6 @@ inline constexpr const char* labelFstat = "fstat";
 inline constexpr const char* labelFileLength64 = "filelengthi64";
 inline constexpr const char* labelMakeDir = "mkdir";
 
-// "<label>:" followed by the further pieces: "Read: file not open".
-void composeLabelled(char* messageArea, const char* label,
-                     std::initializer_list<MessagePiece> pieces);
 // "<label>: file not open"
 void composeNotOpen(char* messageArea, const char* label);
 // "<label>: NULL data <size>"

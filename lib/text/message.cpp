@@ -49,3 +49,9 @@ void appendWords(char* messageArea, std::initializer_list<MessagePiece> pieces) 
         piece.PutInto(messageArea, false);
     }
 }
+
+void composeLabelled(char* messageArea, const char* label,
+                     std::initializer_list<MessagePiece> pieces) {
+    composeMessage(messageArea, {label, touching(punctColon)});
+    appendWords(messageArea, pieces);
+}

@@ -57,3 +57,6 @@ inline MessagePiece touching(MessagePiece piece) { return piece.Touching(); }
 void composeMessage(char* messageArea, std::initializer_list<MessagePiece> pieces);
 // appendWord of every piece after what the area holds.
 void appendWords(char* messageArea, std::initializer_list<MessagePiece> pieces);
+// "<label>:" followed by the further pieces: "Read: file not open".
+void composeLabelled(char* messageArea, const char* label,
+                     std::initializer_list<MessagePiece> pieces);
