@@ -41,9 +41,6 @@ inline constexpr int32_t tlsMethodSsl3 = 1;
 inline constexpr int32_t tlsMethodTls12 = 2;
 inline constexpr int32_t tlsMethodKeep = 3;
 
-// Most SSL_shutdown calls of one TlsShutdown.
-inline constexpr int32_t tlsShutdownAttempts = 34;
-
 // The word TLS messages begin with.
 inline constexpr const char* tlsLibraryWord = "openssl";
 
@@ -74,8 +71,10 @@ class dwTcpOpensslShared : public dwTcpDisplay {
     // Forgets the set-up; OpenSSL releases its own state when the process ends.
     static void TlsLibraryCleanup();
 
-    // A new context for the mode and method selector, set to read a peer's
-    // close without close notification as the end of the data. Fails
+    // A new context for the mode and method selector; a client context
+    // verifies the peer's certificate from the start (so it refuses every
+    // certificate until trust is loaded) and reports a refused one on
+    // standard error (ReportRefusedCertificate). Fails
     // without TLS ("openssl ctx error"), when one exists ("openssl ctx
     // already exists"), for a selector it cannot serve ("openssl bad method
     // <n>") and when OpenSSL fails ("new openssl ctx failure").
@@ -94,12 +93,14 @@ class dwTcpOpensslShared : public dwTcpDisplay {
     int32_t TlsRead(void* buffer, int32_t size);
     // The whole block written (length), or -1.
     int32_t TlsWrite(const void* data, int32_t length);
-    // Sends the close notification and waits for the peer's, at most
-    // tlsShutdownAttempts calls. True without TLS, without an SSL object and
-    // when the handshake never finished (nothing to shut down).
+    // Sends the close notification once, without waiting for the peer's
+    // (the socket is closed next; a peer that never answers must not hold
+    // the close). "SSL_shutdown failure" when it cannot be sent. True
+    // without TLS, without an SSL object and when the handshake never
+    // finished (nothing to shut down).
     [[nodiscard]] bool TlsShutdown();
     // TlsShutdown with SSL_shutdown replaced by call, so that a test can
-    // stand in for a peer that never answers.
+    // stand in for any result.
     using ShutdownCall = int (*)(SSL*);
     [[nodiscard]] bool TlsShutdownWith(ShutdownCall call);
     // Free the SSL object (forgetting its socket) and the context; always true.
@@ -117,6 +118,14 @@ class dwTcpOpensslShared : public dwTcpDisplay {
     static const char* TlsErrorName(int32_t e);
 
   protected:
+    // Clears the thread's OpenSSL error queue and errno before an SSL call:
+    // SSL_get_error trusts them, and a leftover error would make a plain end
+    // of data look like a library failure.
+    static void StartSslCall();
+    // Verification callback of client contexts: passes OpenSSL's verdict on
+    // and, for a refused certificate, prints "openssl certificate verify
+    // failure: <reason>, depth <n>, subject: <name>" on standard error.
+    static int ReportRefusedCertificate(int verified, X509_STORE_CTX* store);
     // Whether a read or write (direction menuRead or menuWrite) can start:
     // "NULL data openssl <read> buffer", "openssl <read> need size" and
     // "NULL data openssl <read>" (no SSL object) when not.
@@ -148,25 +157,32 @@ class dwTcpOpensslClient : public dwTcpOpensslShared {
     // In client mode: a fresh context with its trust loaded. Other modes
     // succeed at once.
     [[nodiscard]] bool TlsPrepareClient();
-    // The trust file or else the built-in roots; the peer must verify
-    // against them and be valid for the server host (DNS names through the
-    // host check, dotted addresses through the IP-address check).
+    // The trust file or else the built-in roots, which the peer's chain must
+    // verify against (verification is on from the context's creation).
     [[nodiscard]] bool TlsLoadTrust();
     [[nodiscard]] bool TlsLoadBuiltinTrust();
     [[nodiscard]] bool TlsLoadTrustFile(const char* name);
-    // The client handshake on the connected socket, sending the server host
-    // as the server name when it is a domain name; then TlsShowPeer. Fails
-    // with "openssl SSL_connect failure=<rc>,<e>-<error name>, wsa=<code>".
-    // Succeeds at once outside client mode.
+    // The client handshake on the connected socket; then TlsShowPeer. The
+    // stored server host is read here, so it names both the host the
+    // certificate must be valid for and the server name sent (only for a
+    // domain name). A context without loaded trust is refused: "openssl
+    // SSL_connect need catrust". A failed handshake: "openssl SSL_connect
+    // failure=<rc>,<e>-<error name>, wsa=<code>". After the handshake a
+    // close without close notification reads as the end of the data (during
+    // it, as a failure). Succeeds at once outside client mode.
     [[nodiscard]] bool TlsConnect(SocketHandle socket);
     // Trace lines "subject: <name>" and "issuer: <name>" of the server's
     // certificate; a server without one fails with "openssl no certificate".
     [[nodiscard]] bool TlsShowPeer();
 
   protected:
-    // Binds the verification to the server host: an IP-address entry for a
-    // dotted address, else a DNS name (or the common name without DNS names).
-    [[nodiscard]] bool CheckServerIdentity();
+    // Whether the context's store holds any trusted certificate.
+    [[nodiscard]] bool HasTrust();
+    // Binds the SSL object to the stored server host: the certificate must
+    // hold it as an IP-address entry (dotted address) or a DNS name (or
+    // common name without DNS names), and a domain name is sent as the
+    // server name.
+    [[nodiscard]] bool BindServerHost();
     // The trace line "<label>: <name in one-line form>" (label lowered);
     // call names the OpenSSL call in the failure message.
     [[nodiscard]] bool ShowPeerName(const X509_NAME* name, const char* label, const char* call);

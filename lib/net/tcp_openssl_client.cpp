@@ -12,7 +12,6 @@
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
 
-#include <cerrno>
 #include <cstdio>
 
 namespace {
@@ -67,21 +66,20 @@ bool dwTcpOpensslClient::TlsLoadTrust() {
     if (!TlsContext()) {
         return false;
     }
-    const bool loaded = trustFile ? TlsLoadTrustFile(trustFile) : TlsLoadBuiltinTrust();
-    if (!loaded) {
-        return false;
-    }
-    SSL_CTX_set_verify(context, SSL_VERIFY_PEER, nullptr);
-    return CheckServerIdentity();
+    return trustFile ? TlsLoadTrustFile(trustFile) : TlsLoadBuiltinTrust();
 }
 
-bool dwTcpOpensslClient::CheckServerIdentity() {
+bool dwTcpOpensslClient::HasTrust() {
+    const X509_STORE* store = SSL_CTX_get_cert_store(context);
+    return store != nullptr && sk_X509_OBJECT_num(X509_STORE_get0_objects(store)) > 0;
+}
+
+bool dwTcpOpensslClient::BindServerHost() {
     const char* host = TlsGetServer(nullptr);
     if (!host) {
         return false;
     }
-    // The context's parameters pass to every SSL object made from it.
-    X509_VERIFY_PARAM* parameters = SSL_CTX_get0_param(context);
+    X509_VERIFY_PARAM* parameters = SSL_get0_param(ssl);
     const bool address = isIpAddress(host);
     const bool bound = address ? X509_VERIFY_PARAM_set1_ip_asc(parameters, host) == 1
                                : X509_VERIFY_PARAM_set1_host(parameters, host, 0) == 1;
@@ -91,8 +89,16 @@ bool dwTcpOpensslClient::CheckServerIdentity() {
                        {tlsLibraryWord,
                         address ? "X509_VERIFY_PARAM_set1_ip_asc" : "X509_VERIFY_PARAM_set1_host",
                         wordFailure});
+        return false;
     }
-    return bound;
+    // Servers that host several names choose their certificate by the name
+    // the client sends; an address is never sent as a name.
+    if (!address && SSL_set_tlsext_host_name(ssl, host) != 1) {
+        ERR_print_errors_fp(stderr);
+        composeMessage(message, {tlsLibraryWord, "SSL_set_tlsext_host_name", wordFailure});
+        return false;
+    }
+    return true;
 }
 
 bool dwTcpOpensslClient::TlsLoadTrustFile(const char* name) {
@@ -122,18 +128,12 @@ bool dwTcpOpensslClient::TlsLoadBuiltinTrust() {
     STACK_OF(X509_INFO)* entries = nullptr;
     if (!source) {
         ERR_print_errors_fp(stderr);
-        composeMessage(message, {tlsLibraryWord});
-        appendText(punctuation(punctColon), message);
-        appendWords(message, {"bio", menuNew, wordBuffer, wordFailure});
+        composeLabelled(message, tlsLibraryWord, {"bio", menuNew, wordBuffer, wordFailure});
     } else if (!store) {
-        composeMessage(message, {tlsLibraryWord});
-        appendText(punctuation(punctColon), message);
-        appendWords(message, {menuGet, "certificate", "store", wordFailure});
+        composeLabelled(message, tlsLibraryWord, {menuGet, "certificate", "store", wordFailure});
     } else if (!(entries = PEM_X509_INFO_read_bio(source, nullptr, nullptr, nullptr))) {
         ERR_print_errors_fp(stderr);
-        composeMessage(message, {tlsLibraryWord});
-        appendText(punctuation(punctColon), message);
-        appendWords(message, {"PEM_X509_INFO_read_bio", wordFailure});
+        composeLabelled(message, tlsLibraryWord, {"PEM_X509_INFO_read_bio", wordFailure});
     } else {
         // A certificate already in the store is no error worth stopping for.
         for (int i = 0; i < sk_X509_INFO_num(entries); ++i) {
@@ -160,20 +160,23 @@ bool dwTcpOpensslClient::TlsConnect(SocketHandle socket) {
     if (!TlsCreateSsl(socket) || !TlsSsl()) {
         return false;
     }
-    // Servers that host several names choose their certificate by the name
-    // the client sends; an address is never sent as a name.
-    if (serverHost && !isIpAddress(serverHost) && SSL_set_tlsext_host_name(ssl, serverHost) != 1) {
-        ERR_print_errors_fp(stderr);
-        composeMessage(message, {tlsLibraryWord, "SSL_set_tlsext_host_name", wordFailure});
+    if (!HasTrust()) {
+        composeMessage(message, {tlsLibraryWord, "SSL_connect", wordNeed, "catrust"});
         return false;
     }
-    ERR_clear_error();
-    errno = 0;
+    if (!BindServerHost()) {
+        return false;
+    }
+    StartSslCall();
     const int rc = SSL_connect(ssl);
     if (rc != 1) {
         FailSslCall("SSL_connect", rc, true);
         return false;
     }
+    // A server that closes without a close notification ends the data like
+    // one that sends it: the reply is complete when the connection ends. Set
+    // only now, so that a handshake cut short still reads as a failure.
+    SSL_set_options(ssl, SSL_OP_IGNORE_UNEXPECTED_EOF);
     return TlsShowPeer();
 }
 

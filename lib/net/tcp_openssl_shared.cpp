@@ -5,7 +5,6 @@
 #include "text/bounded_text.h"
 #include "text/heap_block.h"
 #include "text/message.h"
-#include "text/numbers.h"
 #include "text/vocabulary.h"
 
 #include <openssl/err.h>
@@ -23,13 +22,6 @@ constexpr const char* configFile = "./openssl.cnf";
 
 constexpr int32_t httpPort = 80;
 constexpr int32_t httpsPort = 443;
-
-// SSL_get_error trusts the thread's error queue: an error left over from an
-// earlier call would make a plain end of data look like a library failure.
-void startSslCall() {
-    ERR_clear_error();
-    errno = 0;
-}
 
 // "openssl needs <set|get> &Domain or ip address"; "&Domain" keeps its "&".
 void needsServer(char* messageArea, WordPosition verb) {
@@ -126,8 +118,7 @@ bool dwTcpOpensslShared::TlsCreateContext() {
     // Selector 0 negotiates the highest version both sides support; 2 pins
     // TLS 1.2 through the version limits. There is no SSL 3.0 to select.
     if (methodSelector != tlsMethodNegotiate && methodSelector != tlsMethodTls12) {
-        composeMessage(message, {tlsLibraryWord, wordBad, menuMethod});
-        appendNumberWord(methodSelector, message);
+        composeMessage(message, {tlsLibraryWord, wordBad, menuMethod, methodSelector});
         return false;
     }
     SSL_CTX* made =
@@ -143,9 +134,11 @@ bool dwTcpOpensslShared::TlsCreateContext() {
         composeMessage(message, {menuNew, tlsLibraryWord, "ctx", wordFailure});
         return false;
     }
-    // A server that closes without a close notification ends the data like
-    // one that sends it: the reply is complete when the connection ends.
-    SSL_CTX_set_options(made, SSL_OP_IGNORE_UNEXPECTED_EOF);
+    // A client context verifies the peer from the start: one whose trust was
+    // never loaded refuses every certificate instead of accepting any.
+    if (tlsMode == tlsModeClient) {
+        SSL_CTX_set_verify(made, SSL_VERIFY_PEER, ReportRefusedCertificate);
+    }
     context = made;
     return true;
 }
@@ -229,18 +222,12 @@ void dwTcpOpensslShared::FailSslCall(const char* call, int32_t result, bool with
     if (e == SSL_ERROR_SYSCALL || e == SSL_ERROR_SSL) {
         SSL_set_shutdown(ssl, SSL_SENT_SHUTDOWN | SSL_RECEIVED_SHUTDOWN);
     }
-    composeMessage(message, {tlsLibraryWord, call, wordFailure});
-    appendText(punctuation(punctEquals), message);
-    appendNumber(result, message);
-    appendText(punctuation(punctComma), message);
-    appendNumber(e, message);
-    appendText(punctuation(punctDash), message);
-    appendText(name, message);
+    composeMessage(message,
+                   {tlsLibraryWord, call, wordFailure, touching(punctEquals), touching(result),
+                    touching(punctComma), touching(e), touching(punctDash), touching(name)});
     if (withSocketError) {
-        appendText(punctuation(punctComma), message);
-        appendWord("wsa", message);
-        appendText(punctuation(punctEquals), message);
-        appendNumber(socketError, message);
+        appendWords(message,
+                    {touching(punctComma), "wsa", touching(punctEquals), touching(socketError)});
     }
 }
 
@@ -248,7 +235,7 @@ int32_t dwTcpOpensslShared::TlsRead(void* buffer, int32_t size) {
     if (!CanTransfer(buffer, size, menuRead)) {
         return -1;
     }
-    startSslCall();
+    StartSslCall();
     const int n = SSL_read(ssl, buffer, size);
     if (n <= 0) {
         FailSslCall("SSL_read", n, false);
@@ -265,7 +252,7 @@ int32_t dwTcpOpensslShared::TlsWrite(const void* data, int32_t length) {
     const char* bytes = static_cast<const char*>(data);
     int32_t written = 0;
     while (written < length) {
-        startSslCall();
+        StartSslCall();
         const int n = SSL_write(ssl, bytes + written, length - written);
         if (n <= 0) {
             FailSslCall("SSL_write", n, false);
@@ -280,33 +267,28 @@ bool dwTcpOpensslShared::TlsShutdown() {
     return TlsShutdownWith(SSL_shutdown);
 }
 
-// 1 ends it; 0 (our notification sent, the peer's not yet seen) calls again;
-// a negative first result is a failure, a negative later one means the peer
-// is gone after our notification, which closes the connection as well.
+// Our close notification is sent once and the peer's is not waited for:
+// the socket is closed right after, and on a blocking socket that wait has
+// no time limit, so a peer that holds the connection would hold the close.
+// 1 (both sent) and 0 (ours sent) succeed; a negative result fails.
 bool dwTcpOpensslShared::TlsShutdownWith(ShutdownCall call) {
     // Without a finished handshake (none yet, or one that failed) there is no
     // TLS connection to close, and OpenSSL refuses to try.
     if (tlsMode == tlsModeNone || !ssl || SSL_in_init(ssl)) {
         return true;
     }
-    for (int32_t attempt = 1; attempt <= tlsShutdownAttempts; ++attempt) {
-        startSslCall();
-        const int rc = call(ssl);
-        if (rc == 1) {
-            return true;
-        }
-        if (rc < 0 && attempt > 1) {
-            ERR_clear_error();
-            return true;
-        }
-        if (rc < 0) {
-            ERR_print_errors_fp(stderr);
-            composeMessage(message, {"SSL_shutdown", wordFailure});
-            return false;
-        }
+    StartSslCall();
+    if (call(ssl) >= 0) {
+        return true;
     }
-    composeMessage(message, {phraseTooMany, "SSL_shutdown", "attempts"});
+    ERR_print_errors_fp(stderr);
+    composeMessage(message, {"SSL_shutdown", wordFailure});
     return false;
+}
+
+void dwTcpOpensslShared::StartSslCall() {
+    ERR_clear_error();
+    errno = 0;
 }
 
 bool dwTcpOpensslShared::TlsFreeSsl() {

@@ -1,6 +1,7 @@
 #include "net/tcp_openssl.h"
 #include "net/tls_peer.h"
 #include "platform/socket_errors.h"
+#include "support/loopback_peer.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <openssl/ssl.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -156,9 +158,14 @@ TEST_F(TlsClientTest, RefusesServersThatDoNotVerify) {
         LoopbackSocket socket(peer.Port());
         testing::internal::CaptureStderr();
         EXPECT_FALSE(Handshake(client, socket));
-        // OpenSSL's own report goes to standard error.
-        EXPECT_NE(testing::internal::GetCapturedStderr().find("certificate verify failed"),
-                  std::string::npos);
+        // OpenSSL's own report goes to standard error, and with it which
+        // check refused which certificate.
+        const std::string report = testing::internal::GetCapturedStderr();
+        EXPECT_NE(report.find("certificate verify failed"), std::string::npos);
+        const std::string refusal = std::string("openssl certificate verify failure: ") +
+                                    X509_verify_cert_error_string(c.verifyResult) +
+                                    ", depth 0, subject: " + server.SubjectLine() + "\n";
+        EXPECT_NE(report.find(refusal), std::string::npos) << report;
         const std::string message = messageOf(client);
         EXPECT_TRUE(startsWith(message, "openssl SSL_connect failure=-1,1-SSL_ERROR_SSL("))
             << message;
@@ -183,6 +190,100 @@ TEST_F(TlsClientTest, AcceptsDottedAddressFromTheCertificateAndSendsNoServerName
     ASSERT_TRUE(Handshake(client, socket)) << messageOf(client);
     EXPECT_EQ(peer.LastServerName(), "");
     EXPECT_TRUE(client.TlsShutdown());
+}
+
+// Verification is on from the context's creation, and a context whose
+// trust was never loaded is refused before any handshake.
+TEST_F(TlsClientTest, ContextWithoutTrustRefusesThePeer) {
+    TestCertificate server = makeSelfSigned({"localhost", {"localhost"}, {}});
+    TlsPeer peer(server);
+    TestClient client;
+    client.Aim("localhost", peer.Port(), "");
+    ASSERT_TRUE(client.TlsCreateContext()) << messageOf(client);
+    EXPECT_EQ(SSL_CTX_get_verify_mode(client.TlsContext()), SSL_VERIFY_PEER);
+    LoopbackSocket socket(peer.Port());
+    EXPECT_FALSE(client.TlsConnect(socket.Handle()));
+    EXPECT_EQ(messageOf(client), "openssl SSL_connect need catrust");
+    EXPECT_TRUE(client.lines.empty());
+    EXPECT_EQ(peer.HandshakesDone(), 0);
+}
+
+// The host is read at connect time: a server set after the preparation is
+// the one whose name is sent and verified.
+TEST_F(TlsClientTest, ServerSetAfterThePreparationIsTheOneVerified) {
+    TestCertificate server = ca->Issue("localhost", {"localhost"}, {});
+    TlsPeer peer(server);
+    const struct {
+        const char* prepared;
+        const char* connected;
+        bool accepted;
+    } cases[] = {
+        {"other.test", "localhost", true},
+        {"localhost", "other.test", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.connected);
+        TestClient client;
+        client.Aim(c.prepared, peer.Port(), ca->PemFile());
+        ASSERT_TRUE(client.TlsPrepareClient()) << messageOf(client);
+        ASSERT_TRUE(client.TlsSetServer(c.connected, peer.Port()));
+        LoopbackSocket socket(peer.Port());
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(client.TlsConnect(socket.Handle()), c.accepted) << messageOf(client);
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(SSL_get_verify_result(client.TlsSsl()),
+                  c.accepted ? X509_V_OK : X509_V_ERR_HOSTNAME_MISMATCH);
+        if (c.accepted) {
+            // The echo comes back once the peer has taken the name down.
+            char echo[4] = {};
+            ASSERT_EQ(client.TlsWrite("x", 1), 1);
+            ASSERT_EQ(client.TlsRead(echo, sizeof echo), 1);
+            EXPECT_EQ(peer.LastServerName(), c.connected);
+        }
+    }
+}
+
+// A peer that drops the connection after reading the client's first
+// message: the handshake fails, and a close does not read like the orderly
+// end of a connection (OpenSSL 3 names it an unexpected end of data).
+TEST_F(TlsClientTest, HandshakeCutShortIsAFailure) {
+    struct Case {
+        const char* name;
+        bool reset;
+        const char* expected; // start of the message
+    };
+    const std::string close =
+        "openssl SSL_connect failure=-1,1-SSL_ERROR_SSL(" +
+        std::to_string(ERR_PACK(ERR_LIB_SSL, 0, SSL_R_UNEXPECTED_EOF_WHILE_READING)) + " ";
+    const std::string reset = "openssl SSL_connect failure=-1,5-SSL_ERROR_SYSCALL(" +
+                              std::to_string(ECONNRESET) + "), wsa=10054";
+    const Case cases[] = {
+        {"close", false, close.c_str()},
+        {"reset", true, reset.c_str()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoopbackPeer peer([&c](int connection) {
+            char hello[4096];
+            pollfd readable{connection, POLLIN, 0};
+            if (poll(&readable, 1, 5000) == 1) {
+                (void)recv(connection, hello, sizeof hello, 0);
+            }
+            if (c.reset) {
+                linger abort{1, 0};
+                setsockopt(connection, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+            }
+        });
+        TestClient client;
+        client.Aim("localhost", static_cast<uint16_t>(peer.Port()), ca->PemFile());
+        LoopbackSocket socket(static_cast<uint16_t>(peer.Port()));
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(Handshake(client, socket));
+        testing::internal::GetCapturedStderr();
+        const std::string message = messageOf(client);
+        EXPECT_TRUE(startsWith(message, c.expected)) << message;
+        EXPECT_EQ(message.find("ZERO_RETURN"), std::string::npos) << message;
+    }
 }
 
 TEST_F(TlsClientTest, MethodSelectorChoosesTheProtocol) {
@@ -254,20 +355,18 @@ int scriptedShutdown(SSL*) {
     return at < static_cast<int>(shutdownScript.size()) ? shutdownScript[at] : 0;
 }
 
-TEST_F(TlsClientTest, ShutdownCallsAtMostThirtyFourTimes) {
+// One call sends our close notification; the peer's answer is not waited for.
+TEST_F(TlsClientTest, ShutdownSendsTheNotificationOnce) {
     struct Case {
         const char* name;
         std::vector<int> results; // then 0 for ever
-        int calls;
         bool succeeds;
         const char* message;
     };
     const Case cases[] = {
-        {"peer answers at once", {1}, 1, true, ""},
-        {"peer answers on the second call", {0, 1}, 2, true, ""},
-        {"peer gone after our notification", {0, -1}, 2, true, ""},
-        {"first call fails", {-1}, 1, false, "SSL_shutdown failure"},
-        {"peer never answers", {}, 34, false, "too many SSL_shutdown attempts"},
+        {"both notifications done", {1}, true, ""},
+        {"ours sent, the peer's not yet seen", {0, 1}, true, ""},
+        {"ours not sent", {-1}, false, "SSL_shutdown failure"},
     };
     TestCertificate server = ca->Issue("localhost", {"localhost"}, {});
     TlsPeer peer(server);
@@ -280,11 +379,25 @@ TEST_F(TlsClientTest, ShutdownCallsAtMostThirtyFourTimes) {
         shutdownScript = c.results;
         shutdownCalls = 0;
         EXPECT_EQ(client.TlsShutdownWith(scriptedShutdown), c.succeeds);
-        EXPECT_EQ(shutdownCalls, c.calls);
+        EXPECT_EQ(shutdownCalls, 1);
         if (!c.succeeds) {
             EXPECT_EQ(messageOf(client), c.message);
         }
     }
+}
+
+// A peer that takes our close notification but neither answers nor closes
+// (it waits for the client to close first) does not hold the close.
+TEST_F(TlsClientTest, ShutdownDoesNotWaitForASilentPeer) {
+    TestCertificate server = ca->Issue("localhost", {"localhost"}, {});
+    TlsPeer peer(server, TlsPeer::HoldAfterCloseNotify());
+    TestClient client;
+    client.Aim("localhost", peer.Port(), ca->PemFile());
+    LoopbackSocket socket(peer.Port());
+    ASSERT_TRUE(Handshake(client, socket)) << messageOf(client);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(client.TlsShutdown()) << messageOf(client);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
 }
 
 TEST_F(TlsClientTest, ContextIsMadeOncePerConnection) {

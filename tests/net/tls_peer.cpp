@@ -290,6 +290,16 @@ TlsPeerHandler TlsPeer::ResetAfterRead() {
     };
 }
 
+TlsPeerHandler TlsPeer::HoldAfterCloseNotify() {
+    return [](SSL* ssl) {
+        char chunk[4096];
+        while (SSL_read(ssl, chunk, sizeof chunk) > 0) {
+        }
+        while (recv(SSL_get_fd(ssl), chunk, sizeof chunk, 0) > 0) {
+        }
+    };
+}
+
 LoopbackSocket::LoopbackSocket(uint16_t port) {
     socket_ = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};

@@ -108,6 +108,10 @@ class TlsPeer {
     static TlsPeerHandler ReplyOnce(std::string reply, bool closeNotify);
     // Reads one chunk, then resets the connection (no goodbye of any kind).
     static TlsPeerHandler ResetAfterRead();
+    // Reads until the client's close notification, then neither answers it
+    // nor closes: it waits for the client to close the connection (at most
+    // the peer's read time-out of 5 s).
+    static TlsPeerHandler HoldAfterCloseNotify();
 
   private:
     void Run();
