@@ -2,10 +2,10 @@
 
 #include "net/tcp_socket.h"
 
+#include "platform/signal_safe.h"
 #include "platform/socket_errors.h"
 #include "text/bounded_text.h"
 #include "text/message.h"
-#include "text/numbers.h"
 #include "text/vocabulary.h"
 
 namespace {
@@ -36,13 +36,20 @@ void dwTcpSocket::WsaErrorDetail(char* messageArea, const char* name) {
     if (code == socketErrorHostNotFound) {
         composeMessage(messageArea, {wordServer, phraseNotFound});
         if (textLength(name) > 0) {
-            appendText(punctuation(punctColon), messageArea);
-            appendWord(name, messageArea);
+            appendWords(messageArea, {touching(punctColon), name});
         }
         return;
     }
+    AppendSocketErrorCode(messageArea, code);
+}
+
+// The digits are written by hand, not formatted: the interrupt close calls
+// this inside a signal handler.
+void dwTcpSocket::AppendSocketErrorCode(char* messageArea, int32_t code) {
+    char digits[signalSafeDigitsCapacity];
+    (void)decimalDigitsSignalSafe(code, digits);
     appendWord("wsaErr:", messageArea);
-    appendNumberWord(code, messageArea);
+    appendWord(digits, messageArea);
 }
 
 // "refused, is server running? [10061]"; a reset adds only "disconnect".
@@ -58,8 +65,6 @@ void dwTcpSocket::WinsockErrorText(char* messageArea, int32_t code) {
     }
     appendWord(text, messageArea);
     if (code != socketErrorConnectionReset) {
-        appendWord(punctuation(punctOpenBracket), messageArea);
-        appendNumber(code, messageArea);
-        appendText(punctuation(punctCloseBracket), messageArea);
+        appendWords(messageArea, {punctOpenBracket, touching(code), touching(punctCloseBracket)});
     }
 }

@@ -8,7 +8,6 @@
 #include "platform/host_names.h"
 #include "text/bounded_text.h"
 #include "text/message.h"
-#include "text/numbers.h"
 #include "text/text_shaping.h"
 #include "text/vocabulary.h"
 
@@ -73,17 +72,15 @@ bool dwTcpSocket::SocketStartup(char* messageArea) {
     SocketsStartupInfo info{};
     int32_t result = socketsStartup(socketsVersion11, &info);
     if (result != 0) {
-        composeMessage(messageArea, {"WSAStartup", wordFailure});
-        appendText(punctuation(punctColon), messageArea);
-        appendNumberWord(result, messageArea);
+        composeMessage(messageArea, {"WSAStartup", wordFailure, touching(punctColon), result});
         return false;
     }
     socketsStartedFlag = true;
     if (info.version != socketsVersion11) {
         // The start-up stands and is cleaned up at exit; the next call
         // finds the flag set and goes on.
-        composeMessage(messageArea, {"Winsock", wordVersion, wordNot, tcpWord(tcpWordSupported)});
-        appendNumberWord(info.version, messageArea);
+        composeMessage(messageArea,
+                       {"Winsock", wordVersion, wordNot, tcpWord(tcpWordSupported), info.version});
         return false;
     }
     return true;

@@ -25,7 +25,11 @@
 #include "net/tcp_words.h"
 #include "platform/sockets.h"
 
+#include <atomic>
 #include <cstdint>
+
+static_assert(std::atomic<int32_t>::is_always_lock_free,
+              "the shutting-down flag is read inside a signal handler");
 
 // Capacities of the name and address texts, in characters.
 inline constexpr int32_t hostNameCapacity = 255;
@@ -128,6 +132,8 @@ class dwTcpSocket : public dwTcpData {
     // "server not found[: <name>]" in place of the message for a host that
     // does not exist; else " wsaErr: <code>" appended.
     static void WsaErrorDetail(char* messageArea, const char* name);
+    // Appends " wsaErr: <code>"; safe inside a signal handler.
+    static void AppendSocketErrorCode(char* messageArea, int32_t code);
     // Appends the text of the code and " [<code>]" (none for a reset); a
     // negative code means the last socket error.
     static void WinsockErrorText(char* messageArea, int32_t code);
@@ -135,8 +141,8 @@ class dwTcpSocket : public dwTcpData {
     // Sockets opened from now on send small writes at once.
     void SetNoDelay(bool flag) { noDelay = flag ? 1 : 0; }
     // Set by the interrupt callback of the client layer before it closes.
-    void SetShuttingDown(bool flag) { shuttingDown = flag ? 1 : 0; }
-    bool ShuttingDown() const { return shuttingDown != 0; }
+    void SetShuttingDown(bool flag) { shuttingDown.store(flag ? 1 : 0); }
+    bool ShuttingDown() const { return shuttingDown.load() != 0; }
 
   protected:
     // The steps of SocketConnect up to the connected flag: TCP connect, TLS
@@ -160,12 +166,12 @@ class dwTcpSocket : public dwTcpData {
     [[nodiscard]] bool CloseOnInterrupt(SocketHandle socket);
     void DescribeCloseError();
 
-    int32_t bound;                 // server role only; 0
-    int32_t listening;             // server role only; 0
-    volatile int32_t shuttingDown; // 0; set by the interrupt callback, read by SocketClose
-    int32_t incomingClients;       // server role only; 0
-    uint32_t remoteAddress;        // IPv4, network byte order; set by SetIp; 0 before
-    int32_t noDelay;               // 0; when set SocketOpen sets TCP_NODELAY
+    int32_t bound;                     // server role only; 0
+    int32_t listening;                 // server role only; 0
+    std::atomic<int32_t> shuttingDown; // 0; set by the interrupt callback, read by SocketClose
+    int32_t incomingClients;           // server role only; 0
+    uint32_t remoteAddress;            // IPv4, network byte order; set by SetIp; 0 before
+    int32_t noDelay;                   // 0; when set SocketOpen sets TCP_NODELAY
 };
 
 // Holds the socket layer for the process: its destructor runs SocketCleanup.

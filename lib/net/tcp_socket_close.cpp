@@ -5,8 +5,9 @@
 
 #include "net/tcp_socket_internal.h"
 #include "net/tcp_words.h"
+#include "platform/socket_errors.h"
 #include "text/bounded_text.h"
-#include "text/numbers.h"
+#include "text/message.h"
 #include "text/text_shaping.h"
 #include "text/vocabulary.h"
 
@@ -27,6 +28,14 @@ bool dwTcpSocket::SocketClose(SocketHandle* handle, bool closeTlsFirst) {
         return false;
     }
     if (*handle == 0) {
+        // A connection that failed before its socket was open (a name that
+        // did not resolve) may have left the context TlsPrepareClient made;
+        // freed here, the next prepare does not fail on it. Never from the
+        // interrupt path, which must not touch the TLS objects.
+        if (shuttingDown == 0) {
+            TlsFreeSsl();
+            TlsFreeContext();
+        }
         return true;
     }
     SocketHandle socket = *handle;
@@ -37,8 +46,7 @@ bool dwTcpSocket::SocketClose(SocketHandle* handle, bool closeTlsFirst) {
     if (verbose != 0) {
         char line[shortTraceCapacity + 1];
         clearText(line);
-        twoWords(tcpWord(tcpWordClosing), tcpWord(tcpWordSocket), line);
-        appendNumberWord(socket, line);
+        composeMessage(line, {tcpWord(tcpWordClosing), tcpWord(tcpWordSocket), socket});
         ShowLine(DisplayLabel(tcpWord(tcpWordSocket)), line, colourUnchanged, false);
     }
     bool closed = !closeTlsFirst || TlsShutdown();
@@ -65,15 +73,15 @@ bool dwTcpSocket::CloseOnInterrupt(SocketHandle socket) {
     return true;
 }
 
-// "socket Close failure wsaErr: <code>".
+// "socket Close failure wsaErr: <code>". Also runs inside the signal
+// handler: plain texts and hand-written digits only, no menuWord (its shared
+// scratch text) and no formatted output.
 void dwTcpSocket::DescribeCloseError() {
-    // A local text instead of menuWord's shared one: this also runs inside
-    // the signal handler.
     char close[shortTraceCapacity + 1];
     clearText(close);
     stripHotKey(phrase(phraseClose), close, false);
     copyText(tcpWord(tcpWordSocket), message);
     appendWord(close, message);
     appendWord(word(wordFailure), message);
-    WsaErrorDetail(message, nullptr);
+    AppendSocketErrorCode(message, socketLastError());
 }

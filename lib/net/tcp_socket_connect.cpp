@@ -8,7 +8,6 @@
 #include "platform/socket_errors.h"
 #include "text/bounded_text.h"
 #include "text/message.h"
-#include "text/numbers.h"
 #include "text/vocabulary.h"
 
 namespace {
@@ -54,12 +53,9 @@ bool dwTcpSocket::SocketOpen(const char* serverName, SocketHandle* handle, int32
     if (verbose != 0) {
         char line[traceCapacity + 1];
         clearText(line);
-        composeMessage(line, {phraseCreated, tcpWord(tcpWordSocket)});
-        appendNumberWord(socket, line);
-        appendWords(line, {wordFor, serverName});
+        composeMessage(line, {phraseCreated, tcpWord(tcpWordSocket), socket, wordFor, serverName});
         if (port != 0) {
-            appendText(punctuation(punctColon), line);
-            appendNumber(port, line);
+            appendWords(line, {touching(punctColon), touching(port)});
         }
         ShowLine(DisplayLabel(serverName), line, colourUnchanged, false);
     }
@@ -86,9 +82,7 @@ void dwTcpSocket::ShowDnsLine(TcpWordPosition side, const char* left, const char
 }
 
 void dwTcpSocket::AppendRemoteEndpoint(int32_t port) {
-    appendWords(message, {menuTo, remoteAddressText});
-    appendText(punctuation(punctColon), message);
-    appendNumber(port, message);
+    appendWords(message, {menuTo, remoteAddressText, touching(punctColon), touching(port)});
 }
 
 bool dwTcpSocket::SocketConnect(SocketHandle handle, bool* connected, int32_t port,
@@ -150,9 +144,8 @@ bool dwTcpSocket::ConnectAndIdentify(SocketHandle handle, int32_t port, bool* ti
     if (verbose != 0) {
         char line[longTraceCapacity + 1];
         clearText(line);
-        composeMessage(line, {localHostName, wordIs, menuDomain});
-        appendText(punctuation(punctEquals), line);
-        appendText(menuWord(word(localIsDomain ? menuYes : menuNo)), line);
+        composeMessage(line, {localHostName, wordIs, menuDomain, touching(punctEquals),
+                              touching(localIsDomain ? menuYes : menuNo)});
         ShowLine(DisplayLabel("SocketConnect"), line, colourUnchanged, false);
     }
     if (localIsDomain) {
@@ -205,9 +198,7 @@ bool dwTcpSocket::ConnectWithTimeout(SocketHandle handle, int32_t port, bool* ti
 
 bool dwTcpSocket::WinSetBlocking(SocketHandle handle, bool blocking) {
     if (setNonBlocking(handle, !blocking) != 0) {
-        composeMessage(message, {"WinSetBlocking", punctEquals});
-        appendNumberWord(blocking ? 1 : 0, message);
-        appendWord(word(wordFailure), message);
+        composeMessage(message, {"WinSetBlocking", punctEquals, blocking ? 1 : 0, wordFailure});
         return false;
     }
     return true;

@@ -8,7 +8,6 @@
 #include "text/bounded_text.h"
 #include "text/clock.h"
 #include "text/message.h"
-#include "text/numbers.h"
 #include "text/text_shaping.h"
 #include "text/time_text.h"
 #include "text/vocabulary.h"
@@ -56,11 +55,8 @@ bool dwTcpSocket::ReadOnce(SocketHandle handle, char* buffer, int32_t size, bool
         shortDate(now(nullptr, nullptr), date);
         char line[traceCapacity + 1];
         clearText(line);
-        composeMessage(line, {tcpWord(tcpWordIncoming), menuData, wordOn, tcpWord(tcpWordSocket)});
-        appendNumberWord(handle, line);
-        appendWord(punctuation(punctOpenParen), line);
-        appendText(date, line);
-        appendText(punctuation(punctCloseParen), line);
+        composeMessage(line, {tcpWord(tcpWordIncoming), menuData, wordOn, tcpWord(tcpWordSocket),
+                              handle, punctOpenParen, touching(date), touching(punctCloseParen)});
         ShowSeparator(line, colourCyan);
     }
     if (count != nullptr) {
@@ -125,6 +121,9 @@ bool dwTcpSocket::WriteAll(SocketHandle handle, const char* data, int32_t length
     if (length == 0) {
         length = textLength(data);
     }
+    if (length < 0) {
+        return failNullData(word(wordServer), message);
+    }
     if (verbose != 0) {
         ShowSending(handle, length, peer);
     }
@@ -134,9 +133,8 @@ bool dwTcpSocket::WriteAll(SocketHandle handle, const char* data, int32_t length
                            ? TlsWrite(data + written, length - written)
                            : sendBytes(handle, data + written, length - written);
         if (sent <= 0) {
-            composeMessage(message, {tcpWord(tcpWordSocket), menuSend});
-            appendText(punctuation(punctOpenParen), message);
-            appendWord(punctuation(punctCloseParen), message);
+            composeMessage(message, {tcpWord(tcpWordSocket), menuSend, touching(punctOpenParen),
+                                     punctCloseParen});
             WsaErrorDetail(message, peer);
             WinsockErrorText(message, -1);
             break;
@@ -153,11 +151,8 @@ bool dwTcpSocket::WriteAll(SocketHandle handle, const char* data, int32_t length
 void dwTcpSocket::ShowSending(SocketHandle handle, int32_t length, const char* peer) {
     char line[traceCapacity + 1];
     clearText(line);
-    copyText(menuWord(word(menuSend)), line);
-    appendText(punctuation(punctIng), line);
-    appendNumberWord(length, line);
-    appendWords(line, {wordBytes, wordOn, tcpWord(tcpWordSocket)});
-    appendNumberWord(handle, line);
+    composeMessage(line, {menuSend, touching(punctIng), length, wordBytes, wordOn,
+                          tcpWord(tcpWordSocket), handle});
     if (textLength(peer) > 0) {
         appendWords(line, {menuTo, peer});
     }

@@ -1,7 +1,8 @@
 #pragma once
-// The two process calls a signal handler may make: writing bytes to standard
-// output and ending the process. Neither touches the heap or the runtime's
-// buffered streams, so both are safe inside a signal handler.
+// What a signal handler may call: writing bytes to standard output, ending
+// the process and writing a number's digits. None touches the heap, the
+// runtime's buffered streams or its formatting, so all are safe inside a
+// signal handler.
 
 #include <cstdint>
 
@@ -12,3 +13,11 @@ void writeOutputSignalSafe(const char* bytes, int32_t count);
 // Ends the process at once with the status, without exit routines and without
 // flushing buffered streams.
 [[noreturn]] void exitImmediately(int32_t status);
+
+// Bytes decimalDigitsSignalSafe needs: a sign, 19 digits and the NUL.
+inline constexpr int32_t signalSafeDigitsCapacity = 21;
+
+// The decimal form of value ("-" first when negative) as a NUL-terminated
+// text into digits, which holds signalSafeDigitsCapacity bytes; returns the
+// characters written: -10054 gives "-10054" and 6.
+int32_t decimalDigitsSignalSafe(int64_t value, char* digits);

@@ -421,6 +421,12 @@ TEST_F(TcpSocketTest, OperationsWithoutTheirData) {
     EXPECT_EQ(socket.Text(), "server No socket");
     EXPECT_FALSE(socket.SocketWrite(5, nullptr, 1, "", nullptr));
     EXPECT_EQ(socket.Text(), "server NULL data");
+    // A negative length fails with a message, and before the trace line.
+    socket.SetVerbose(true);
+    EXPECT_FALSE(socket.SocketWrite(5, "abc", -5, "", nullptr));
+    EXPECT_EQ(socket.Text(), "server NULL data");
+    EXPECT_EQ(socket.Line("sending"), nullptr);
+    socket.SetVerbose(false);
     EXPECT_FALSE(socket.SocketOpen("127.0.0.1", nullptr, 80));
     EXPECT_EQ(socket.Text(), "socketOpen NULL data");
     EXPECT_FALSE(socket.SocketClose(nullptr, true));

@@ -148,6 +148,23 @@ TEST_F(TcpSocketTlsTest, RefusedCertificateFailsTheConnect) {
     EXPECT_EQ(socket.lines[0].colour, colourRed);
 }
 
+// A name that does not resolve fails after TlsPrepareClient made the
+// context; closing the handle that was never opened frees it, so the retry
+// on the same object is not refused with "openssl ctx already exists".
+TEST_F(TcpSocketTlsTest, FailedOpenLeavesNothingThatBlocksTheRetry) {
+    TestCertificate server = ca->Issue("localhost", {"localhost"}, {});
+    TlsPeer peer(server);
+    TlsSocket socket(peer.Port(), ca->PemFile());
+    socket.SetVerbose(false);
+    ASSERT_TRUE(socket.TlsPrepareClient()) << socket.Text();
+    EXPECT_FALSE(socket.SocketOpen("HTTP://localhost", &socket.handle, socket.port));
+    EXPECT_EQ(socket.Text(), "server not found: HTTP://localhost");
+    ASSERT_TRUE(socket.SocketClose(&socket.handle, true));
+    EXPECT_EQ(socket.TlsContext(), nullptr);
+    ASSERT_TRUE(socket.Connect()) << socket.Text();
+    EXPECT_TRUE(socket.HasLine("subject: /C=ZZ/O=Test Peer/CN=localhost"));
+}
+
 // A peer that aborts the connection makes the TLS close fail; the socket
 // is closed all the same and the TLS objects are freed.
 TEST_F(TcpSocketTlsTest, FailedTlsCloseStillClosesTheSocket) {
