@@ -100,6 +100,11 @@ struct RuntimeStatus64 {
 // EACCES. The waiting modes wait as long as it takes, with no retry limit:
 // the system's waiting lock has no time-out, and no caller here needs one.
 // A length of 0 locks nothing and succeeds.
+// Departure: the classic run-time's lock is always exclusive, but POSIX
+// cannot take an exclusive byte-range lock through a read-only descriptor,
+// so such a descriptor takes a shared one. Two read-only descriptors can
+// therefore both lock the same bytes; a descriptor that may write is still
+// kept out of bytes a read-only one holds, and the other way round.
 [[nodiscard]] int32_t runtimeLocking(int32_t descriptor, int32_t mode, int32_t length);
 
 // One read of at most size bytes: the count read, 0 at the end, or -1.

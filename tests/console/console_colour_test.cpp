@@ -5,7 +5,9 @@
 
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -41,15 +43,12 @@ TEST(ConsoleColour, AnsiModePrintsTheNumbersAsGiven) {
         << "written through Print, the numbers in decimal, the reset as white on black";
 }
 
+// While the terminal is standard output a failure's text would go into it
+// and could block the test, so the comparisons wait until it is closed.
 TEST(ConsoleColour, TerminalTurnsBrightAndBackToWhite) {
     unsetenv("DW_COLUMNS");
     unsetenv("COLUMNS");
     unsetenv("NO_COLOR");
-    TerminalOutput terminal;
-    if (!terminal.Ready()) {
-        GTEST_SKIP() << "no pseudo-terminal available";
-    }
-    dwConsoleSupport console;
     struct Case {
         const char* text;
         int32_t foreground;
@@ -68,10 +67,27 @@ TEST(ConsoleColour, TerminalTurnsBrightAndBackToWhite) {
         {"odd", 99, "\x1b[0;30modd\n\x1b[0m", "an unknown number also gives attribute 0"},
         {nullptr, colourRed, "", "a missing text: nothing at all"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.why);
-        console.PrintInColour(c.text, c.foreground, lineSingle, backgroundBlack);
-        EXPECT_EQ(terminal.Shown(), c.shown);
+    std::vector<std::string> shown;
+    bool ready = false;
+    {
+        TerminalOutput terminal;
+        ready = terminal.Ready();
+        dwConsoleSupport console;
+        for (const Case& c : cases) {
+            if (!ready) {
+                break;
+            }
+            console.PrintInColour(c.text, c.foreground, lineSingle, backgroundBlack);
+            shown.push_back(terminal.Shown());
+        }
+    }
+    if (!ready) {
+        GTEST_SKIP() << "no pseudo-terminal available";
+    }
+    ASSERT_EQ(shown.size(), std::size(cases));
+    for (size_t i = 0; i < shown.size(); ++i) {
+        SCOPED_TRACE(cases[i].why);
+        EXPECT_EQ(shown[i], cases[i].shown);
     }
 }
 

@@ -5,7 +5,9 @@
 
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -45,23 +47,47 @@ TEST(ConsoleAttribute, NothingWrittenToAFile) {
     EXPECT_EQ(capture.Finish(), "");
 }
 
+// While the terminal is standard output a failure's text would go into it
+// and could block the test, so the comparisons wait until it is closed.
 TEST(ConsoleAttribute, TerminalGetsSequenceUnlessNoColor) {
-    TerminalOutput terminal;
-    if (!terminal.Ready()) {
+    struct Case {
+        const char* noColor; // null: unset
+        int32_t attribute;
+        const char* shown;
+        const char* why;
+    };
+    const Case cases[] = {
+        {nullptr, 12, "\x1b[0;91m", "no NO_COLOR"},
+        {"", 10, "\x1b[0;92m", "an empty NO_COLOR does not count"},
+        {"1", 10, "", "NO_COLOR set"},
+    };
+    std::vector<std::string> shown;
+    bool ready = false;
+    {
+        TerminalOutput terminal;
+        ready = terminal.Ready();
+        for (const Case& c : cases) {
+            if (!ready) {
+                break;
+            }
+            if (c.noColor != nullptr) {
+                setenv("NO_COLOR", c.noColor, 1);
+            } else {
+                unsetenv("NO_COLOR");
+            }
+            setConsoleTextAttribute(c.attribute);
+            shown.push_back(terminal.Shown());
+        }
+        unsetenv("NO_COLOR");
+    }
+    if (!ready) {
         GTEST_SKIP() << "no pseudo-terminal available";
     }
-    unsetenv("NO_COLOR");
-    setConsoleTextAttribute(12);
-    EXPECT_EQ(terminal.Shown(), "\x1b[0;91m");
-
-    setenv("NO_COLOR", "", 1);
-    setConsoleTextAttribute(10);
-    EXPECT_EQ(terminal.Shown(), "\x1b[0;92m") << "an empty NO_COLOR does not count";
-
-    setenv("NO_COLOR", "1", 1);
-    setConsoleTextAttribute(10);
-    EXPECT_EQ(terminal.Shown(), "");
-    unsetenv("NO_COLOR");
+    ASSERT_EQ(shown.size(), std::size(cases));
+    for (size_t i = 0; i < shown.size(); ++i) {
+        SCOPED_TRACE(cases[i].why);
+        EXPECT_EQ(shown[i], cases[i].shown);
+    }
 }
 
 } // namespace

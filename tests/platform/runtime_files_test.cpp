@@ -191,6 +191,33 @@ TEST_F(RuntimeFiles, LocksBelongToTheDescriptorAndStartAtTheCurrentPosition) {
     EXPECT_EQ(runtimeClose(second), 0);
 }
 
+// A read-only descriptor can only take a shared lock: a second read-only
+// one gets the same bytes, a writing one does not.
+TEST_F(RuntimeFiles, ReadOnlyDescriptorsShareTheirLocks) {
+    const std::string path = folder / "read_only_locks.dat";
+    writeWholeFile(path, std::string(16, 'x'));
+    int32_t reader = Open(path, readOnlyFlags);
+    int32_t secondReader = Open(path, readOnlyFlags);
+    int32_t writer = Open(path, readWriteFlags);
+    ASSERT_GE(reader, 0);
+    ASSERT_GE(secondReader, 0);
+    ASSERT_GE(writer, 0);
+
+    ASSERT_EQ(runtimeLocking(reader, runtimeLockNoWait, 8), 0);
+    EXPECT_EQ(runtimeLocking(secondReader, runtimeLockNoWait, 8), 0) << "shared, not exclusive";
+    EXPECT_EQ(runtimeLocking(writer, runtimeLockNoWait, 8), -1);
+    EXPECT_EQ(lastErrorNumber(), EACCES);
+
+    EXPECT_EQ(runtimeLocking(reader, runtimeUnlock, 8), 0);
+    EXPECT_EQ(runtimeLocking(secondReader, runtimeUnlock, 8), 0);
+    ASSERT_EQ(runtimeLocking(writer, runtimeLockNoWait, 8), 0);
+    EXPECT_EQ(runtimeLocking(reader, runtimeLockNoWait, 8), -1) << "the writer's lock is exclusive";
+    EXPECT_EQ(runtimeLocking(writer, runtimeUnlock, 8), 0);
+    EXPECT_EQ(runtimeClose(reader), 0);
+    EXPECT_EQ(runtimeClose(secondReader), 0);
+    EXPECT_EQ(runtimeClose(writer), 0);
+}
+
 // The waiting mode has no time limit: it returns once the bytes are free.
 TEST_F(RuntimeFiles, AWaitingLockWaitsUntilTheHolderUnlocks) {
     const std::string path = folder / "wait.dat";
