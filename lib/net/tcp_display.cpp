@@ -3,7 +3,7 @@
 #include "net/tcp_words.h"
 #include "text/bounded_text.h"
 #include "text/heap_block.h"
-#include "text/numbers.h"
+#include "text/message.h"
 #include "text/vocabulary.h"
 
 namespace {
@@ -69,8 +69,7 @@ const char* dwTcpDisplay::DisplayLabel(const char* defaultLabel) {
     } else {
         copyText(displayName, labelText);
         if (objectNumber != 0) {
-            appendText(punctuation(punctDash), labelText);
-            appendNumber(objectNumber, labelText);
+            appendWords(labelText, {touching(punctDash), touching(objectNumber)});
         }
     }
     terminateText(labelText);

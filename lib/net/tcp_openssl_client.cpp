@@ -188,9 +188,8 @@ bool dwTcpOpensslClient::ShowPeerName(const X509_NAME* name, const char* label, 
     }
     char line[peerLineCapacity + 1];
     clearText(line);
-    copyText(label, line);
+    composeMessage(line, {label, touching(punctColon)});
     lowerText(line);
-    appendText(punctuation(punctColon), line);
     appendWord(oneLine, line);
     terminateText(line);
     ShowLine(DisplayLabel(tcpWord(tcpWordSocket)), line, colourUnchanged, false);

@@ -72,9 +72,7 @@ void dwTcpSocket::ShowDnsLine(TcpWordPosition side, const char* left, const char
     }
     char line[longTraceCapacity + 1];
     clearText(line);
-    copyText(left, line);
-    appendText(punctuation(punctEquals), line);
-    appendText(right, line);
+    composeMessage(line, {left, touching(punctEquals), touching(right)});
     char label[shortTraceCapacity + 1];
     clearText(label);
     twoWords(tcpWord(tcpWordDns), tcpWord(side), label);

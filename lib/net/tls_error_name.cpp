@@ -2,7 +2,6 @@
 
 #include "text/bounded_text.h"
 #include "text/message.h"
-#include "text/numbers.h"
 #include "text/vocabulary.h"
 
 #include <openssl/err.h>
@@ -31,13 +30,6 @@ constexpr int32_t errorNameCount = sizeof errorNames / sizeof errorNames[0];
 
 static_assert(SSL_ERROR_SSL == 1 && SSL_ERROR_SYSCALL == 5 && SSL_ERROR_WANT_ACCEPT == 8);
 
-// "(<detail>)" after the name.
-void appendDetail(const char* detail, char* text) {
-    appendText(punctuation(punctOpenParen), text);
-    appendText(detail, text);
-    appendText(punctuation(punctCloseParen), text);
-}
-
 } // namespace
 
 // "SSL_ERROR_SSL(<code> <library text>)" takes the earliest queued error, so
@@ -53,20 +45,13 @@ const char* dwTcpOpensslShared::TlsErrorName(int32_t e) {
     }
     if (e == SSL_ERROR_SSL) {
         const unsigned long code = ERR_peek_error();
-        char detail[256];
-        clearText(detail);
-        appendNumber(static_cast<int64_t>(code), detail);
         char libraryText[256];
         ERR_error_string_n(code, libraryText, sizeof libraryText);
-        appendWord(libraryText, detail);
-        terminateText(detail);
-        appendDetail(detail, errorName);
+        appendWords(errorName, {touching(punctOpenParen), touching(static_cast<int64_t>(code)),
+                                libraryText, touching(punctCloseParen)});
     } else if (e == SSL_ERROR_SYSCALL) {
-        char detail[16];
-        clearText(detail);
-        appendNumber(systemError, detail);
-        terminateText(detail);
-        appendDetail(detail, errorName);
+        appendWords(errorName,
+                    {touching(punctOpenParen), touching(systemError), touching(punctCloseParen)});
     }
     terminateText(errorName);
     return errorName;
