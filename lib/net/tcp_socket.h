@@ -103,7 +103,8 @@ class dwTcpSocket : public dwTcpData {
     // name shows "dns remote" with "<address>=<name>".
     [[nodiscard]] bool SetIp(const char* serverName);
     // A new socket in *handle, with the time-outs and no-delay applied; an
-    // open handle (not 0) succeeds at once.
+    // open handle (not 0) succeeds at once. A failure frees the TLS objects
+    // prepared for the connection, as the close of an open socket would.
     [[nodiscard]] bool SocketOpen(const char* serverName, SocketHandle* handle, int32_t port);
     // Connects the socket to the remote address and port, then runs the TLS
     // handshake. A refused connection: "socket connect refused, is server
@@ -123,9 +124,9 @@ class dwTcpSocket : public dwTcpData {
     bool SocketDisconnected(bool* connected);
     // Sets *handle to 0 and closes the socket: with closeTlsFirst the TLS
     // close first (the socket is closed also when that fails), then the TLS
-    // objects are freed. With the shutting-down flag set (the interrupt
-    // path) only the descriptor is shut and closed: no TLS, no trace line,
-    // nothing that is unsafe inside a signal handler.
+    // objects are freed. A handle of 0 only frees the TLS objects. With the shutting-down flag set
+    // (the interrupt path) only the descriptor is shut and closed: no TLS, no trace line, nothing
+    // that is unsafe inside a signal handler.
     [[nodiscard]] virtual bool SocketClose(SocketHandle* handle, bool closeTlsFirst);
     // Blocking on or off: "WinSetBlocking = <0|1> failure".
     [[nodiscard]] bool WinSetBlocking(SocketHandle handle, bool blocking);
@@ -162,6 +163,9 @@ class dwTcpSocket : public dwTcpData {
     [[nodiscard]] bool WriteAll(SocketHandle handle, const char* data, int32_t length,
                                 const char* peer, int32_t* count);
     void ShowSending(SocketHandle handle, int32_t length, const char* peer);
+    // TlsFreeSsl and TlsFreeContext: a context made by TlsPrepareClient for
+    // a connection that failed would refuse the next preparation.
+    void ForgetTlsObjects();
     // The signal-safe close of the interrupt path.
     [[nodiscard]] bool CloseOnInterrupt(SocketHandle socket);
     void DescribeCloseError();

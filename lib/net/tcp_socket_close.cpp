@@ -11,6 +11,11 @@
 #include "text/text_shaping.h"
 #include "text/vocabulary.h"
 
+void dwTcpSocket::ForgetTlsObjects() {
+    TlsFreeSsl();
+    TlsFreeContext();
+}
+
 bool dwTcpSocket::SocketDisconnected(bool* connected) {
     if (connected != nullptr) {
         *connected = false;
@@ -28,13 +33,9 @@ bool dwTcpSocket::SocketClose(SocketHandle* handle, bool closeTlsFirst) {
         return false;
     }
     if (*handle == 0) {
-        // A connection that failed before its socket was open (a name that
-        // did not resolve) may have left the context TlsPrepareClient made;
-        // freed here, the next prepare does not fail on it. Never from the
-        // interrupt path, which must not touch the TLS objects.
+        // Never from the interrupt path, which must not touch the TLS objects.
         if (shuttingDown == 0) {
-            TlsFreeSsl();
-            TlsFreeContext();
+            ForgetTlsObjects();
         }
         return true;
     }
@@ -54,8 +55,7 @@ bool dwTcpSocket::SocketClose(SocketHandle* handle, bool closeTlsFirst) {
         DescribeCloseError();
         closed = false;
     }
-    TlsFreeSsl();
-    TlsFreeContext();
+    ForgetTlsObjects();
     if (!closed) {
         ShowError();
     }

@@ -34,12 +34,14 @@ bool dwTcpSocket::SocketOpen(const char* serverName, SocketHandle* handle, int32
         return true;
     }
     if (!SocketStartup(message) || !SetIp(serverName)) {
+        ForgetTlsObjects();
         return false;
     }
     SocketHandle socket = openStreamSocket();
     if (socket == invalidSocket) {
         composeMessage(message, {"socketOpen", wordFailure});
         WsaErrorDetail(message, serverName);
+        ForgetTlsObjects();
         return false;
     }
     // Options that cannot be set leave the socket as the system made it.

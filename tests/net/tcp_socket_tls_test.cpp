@@ -149,8 +149,9 @@ TEST_F(TcpSocketTlsTest, RefusedCertificateFailsTheConnect) {
 }
 
 // A name that does not resolve fails after TlsPrepareClient made the
-// context; closing the handle that was never opened frees it, so the retry
-// on the same object is not refused with "openssl ctx already exists".
+// context; the failed open frees it, so the retry on the same object is not
+// refused with "openssl ctx already exists". Closing a handle that was never
+// opened frees a prepared context as well.
 TEST_F(TcpSocketTlsTest, FailedOpenLeavesNothingThatBlocksTheRetry) {
     TestCertificate server = ca->Issue("localhost", {"localhost"}, {});
     TlsPeer peer(server);
@@ -159,10 +160,15 @@ TEST_F(TcpSocketTlsTest, FailedOpenLeavesNothingThatBlocksTheRetry) {
     ASSERT_TRUE(socket.TlsPrepareClient()) << socket.Text();
     EXPECT_FALSE(socket.SocketOpen("HTTP://localhost", &socket.handle, socket.port));
     EXPECT_EQ(socket.Text(), "server not found: HTTP://localhost");
-    ASSERT_TRUE(socket.SocketClose(&socket.handle, true));
     EXPECT_EQ(socket.TlsContext(), nullptr);
     ASSERT_TRUE(socket.Connect()) << socket.Text();
     EXPECT_TRUE(socket.HasLine("subject: /C=ZZ/O=Test Peer/CN=localhost"));
+    ASSERT_TRUE(socket.SocketClose(&socket.handle, true)) << socket.Text();
+
+    ASSERT_TRUE(socket.TlsPrepareClient()) << socket.Text();
+    SocketHandle never = 0;
+    EXPECT_TRUE(socket.SocketClose(&never, true));
+    EXPECT_EQ(socket.TlsContext(), nullptr);
 }
 
 // A peer that aborts the connection makes the TLS close fail; the socket
