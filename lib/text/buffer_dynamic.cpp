@@ -166,7 +166,7 @@ bool dwBufferDynamic::Put(const void* data, uint32_t count, int32_t position, ch
         Place(source, count, position);
         WriteProgress(count, progressText, sourceName);
     }
-    releaseWiped(aside, static_cast<int32_t>(aside != nullptr ? count : 0));
+    releaseWiped(aside, static_cast<int32_t>(count));
     return placed;
 }
 
