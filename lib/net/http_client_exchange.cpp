@@ -43,8 +43,12 @@ bool dwTcpHttp::Exchange(const char* requestPath, const char* body, uint32_t cou
     if (done) {
         uint32_t length = 0;
         const char* bytes = request.Contents(&length);
-        done = length <= static_cast<uint32_t>(INT32_MAX) &&
-               Transfer(bytes, static_cast<int32_t>(length));
+        if (length > static_cast<uint32_t>(INT32_MAX)) {
+            composeMessage(message, {wordSize, phraseTooBig, length});
+            done = false;
+        } else {
+            done = Transfer(bytes, static_cast<int32_t>(length));
+        }
     }
     request.Release();
     if (!done) {

@@ -59,9 +59,12 @@ bool dwTcpClient::Connect() {
     }
     int32_t port = 0;
     const char* host = TlsGetServer(&port);
-    const bool done = host != nullptr && TlsPrepareClient() &&
-                      SocketOpen(host, &socketHandle, port) &&
-                      SocketConnect(socketHandle, &socketConnected, port, &timedOut);
+    // An interrupt during the name lookup, which nothing can wake, ends
+    // the process before the connect can block again.
+    const bool opened =
+        host != nullptr && TlsPrepareClient() && SocketOpen(host, &socketHandle, port);
+    EndIfInterrupted();
+    const bool done = opened && SocketConnect(socketHandle, &socketConnected, port, &timedOut);
     EndIfInterrupted();
     connected = done;
     return done;
