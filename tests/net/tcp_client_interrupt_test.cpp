@@ -9,6 +9,7 @@
 #include "net/tls_peer.h"
 #include "support/loopback_peer.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -137,7 +138,9 @@ void interruptGet(const std::string& baseUrl, const std::atomic<bool>& requestAr
     EXPECT_EQ(child.Status(), 0) << child.Output();
     const std::string last = lastLine(child.Output());
     EXPECT_TRUE(std::regex_match(last, goingDownLine)) << child.Output();
-    EXPECT_EQ(last.find("interrupt,"), 24u) << last;
+    // The text starts at column 24, or after a label too long for it.
+    const size_t labelEnd = last.find(':', 10) + 1;
+    EXPECT_EQ(last.find("interrupt,"), std::max<size_t>(24, labelEnd + 1)) << last;
     EXPECT_EQ(child.Output().substr(child.Output().size() - 1), "\n") << "nothing after the line";
 }
 
