@@ -106,6 +106,22 @@ TEST(TcpClient, ThePeersCloseEndsAReplyWithoutLength) {
     }
 }
 
+// A reset is no close: what arrived before it is not taken as the reply.
+TEST(TcpClient, ResetAfterPartOfTheReplyFails) {
+    LoopbackPeer peer([](int connection) {
+        (void)readRequestHead(connection);
+        sendAll(connection, "HTTP/1.0 200 OK\n");
+        linger abort{1, 0};
+        setsockopt(connection, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+    });
+    Client client(peer.Port());
+    bool closed = true;
+    EXPECT_FALSE(client.Exchange(request, &closed));
+    EXPECT_FALSE(closed);
+    EXPECT_EQ(client.Text(), "disconnect by 127.0.0.1");
+    EXPECT_TRUE(client.Connected()) << "left for Disconnect or the destructor";
+}
+
 // Each piece of the reply is held back until the client has shown the
 // line of the one before, so every piece arrives as a chunk of its own.
 TEST(TcpClient, EveryChunkShowsAProgressLine) {
