@@ -12,4 +12,10 @@ const char* const tcpWordTable[tcpWordCount] = {
     "supported",  //
     "tcp",        //
     "going away", // 10
+    "going down", //
+    "receipt",    //
+    "reply",      //
+    "than",       //
+    "protocol",   // 15
+    "Missing",    //
 };

@@ -17,7 +17,13 @@ enum TcpWordPosition : int {
     tcpWordSupported = 8,
     tcpWordTcp = 9,
     tcpWordGoingAway = 10,
-    tcpWordCount = 11,
+    tcpWordGoingDown = 11,
+    tcpWordReceipt = 12,
+    tcpWordReply = 13,
+    tcpWordThan = 14,
+    tcpWordProtocol = 15,
+    tcpWordMissing = 16,
+    tcpWordCount = 17,
 };
 
 extern const char* const tcpWordTable[tcpWordCount];

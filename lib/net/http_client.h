@@ -1,0 +1,116 @@
+#pragma once
+// HTTP client: the top of the TCP class tower. One object is built for one
+// base URL and performs one HTTP exchange per Get or Post: compose the
+// request, connect, send it whole, read the reply until it is complete by
+// its Content-Length or the server closes, disconnect, check the reply's
+// header block.
+//
+//   dwTcpHttp http("https://192.0.2.7:8443/print/", "", 0, 0);
+//   http.SetQuiet(!verbose);
+//   if (!http.Get("/zpl/A")) { ... http.Message() ... }
+//   uint32_t length = 0, bodyOffset = 0;
+//   const char* reply = http.ReplyBody(&length, &bodyOffset);
+//   // the body: reply + bodyOffset, length - bodyOffset bytes
+//
+// The request of Get at HTTP/1.0 is exactly (LF line ends, no CR, no body):
+//   "GET /print/zpl/A HTTP/1.0" LF "User-Agent: dwtcp/0.01 dwtcp/1.0" LF LF
+// At HTTP/1.1 a "Host: <host>" line follows the request line when the host
+// is a name (not for a dotted address). The head is never cut, however long
+// the request path is.
+//
+// Base URL: an optional scheme "http:" or "https:" (https: port 443 and
+// TLS), which must be followed by "//"; then host, optionally ":port", then
+// an optional base path ("/print/" keeps "/print"). A scheme other than
+// these two, or a missing "//", leaves the host blank and the later
+// exchange fails ("openssl needs get &Domain or ip address").
+//
+// Trust: with https, DW_TRUST_CA (from "dw.env", the environment first)
+// names the PEM file of trusted CAs; when that file cannot be read every
+// exchange fails at once with "not found <value> (DW_TRUST_CA)", before
+// anything is connected: trust never falls back to the built-in roots.
+//
+// Failures: false with the message of the failing step in Message(); a
+// failed exchange clears the received reply. A reply past the reply limit
+// (1 MiB by default, SetReplyLimit) fails with "reply too big, more than
+// <limit> bytes". A reply whose header block is not closed fails with "bad
+// mime header <rest>"; the status code is not judged here.
+
+#include "net/tcp_client.h"
+#include "text/buffer_dynamic.h"
+
+#include <cstdint>
+
+// Capacities of the texts of the base URL, in characters.
+inline constexpr int32_t httpHostCapacity = 255;
+inline constexpr int32_t httpBasePathCapacity = 127;
+inline constexpr int32_t httpAgentCapacity = 127;
+inline constexpr int32_t httpContentTypeCapacity = 127;
+
+// User-Agent sent when the caller gives a blank one.
+inline constexpr const char* httpDefaultAgent = "dwtcp/0.01 dwtcp/1.0";
+// Content-Type sent with a request body unless SetContentType changes it.
+inline constexpr const char* httpDefaultContentType = "application/x-Korvane-";
+
+class dwTcpHttp : public dwTcpClient {
+  public:
+    // Parses the base URL and sets the endpoint (display name, server,
+    // trust). userAgent blank or null: httpDefaultAgent. The two integers
+    // have no effect (callers pass 0).
+    dwTcpHttp(const char* baseUrl, const char* userAgent, int32_t unusedFirst = 0,
+              int32_t unusedSecond = 0);
+    // Frees the extra header lines, then disconnects.
+    ~dwTcpHttp() override;
+
+    // One exchange without a body: GET <base path><requestPath>.
+    [[nodiscard]] bool Get(const char* requestPath);
+    // One exchange with count body bytes after Content-Type and
+    // Content-Length lines; a null body or count 0 makes it a Get.
+    [[nodiscard]] bool Post(const char* requestPath, const char* body, uint32_t count);
+    // A header line sent with every later request, after User-Agent; the LF
+    // is added. A blank line fails with "need job line".
+    [[nodiscard]] bool AddHeaderLine(const char* line);
+    // The received reply (null when there is none). *length receives its
+    // byte count and *bodyOffset the offset just past the empty line ending
+    // its header block (0, with "MimeBuffer nl not found", when there is
+    // none). With nothing received the outs are left alone.
+    const char* ReplyBody(uint32_t* length, uint32_t* bodyOffset);
+
+    // HTTP/1.1 instead of HTTP/1.0 (off at construction).
+    void SetHttp11(bool flag) { http11 = flag; }
+    // Content-Type of request bodies; blank: no Content-Type line.
+    void SetContentType(const char* type);
+
+    const char* HostAndPort() const { return hostAndPort; }
+    const char* BasePath() const { return basePath; }
+    const char* UserAgent() const { return userAgent; }
+    // Whether the endpoint set-up of the construction succeeded.
+    bool EndpointReady() const { return endpointReady; }
+
+  private:
+    // The base URL into host, port and base path, then SetEndpoint.
+    void ParseBaseUrl(const char* baseUrl);
+    // The scheme before a ":" at index 1 to 7: port and TLS mode. False
+    // (with the message) for an unknown scheme or a missing "//"; *rest is
+    // what follows "//", or the whole URL without a scheme.
+    [[nodiscard]] bool TakeScheme(const char* baseUrl, int32_t* port, const char** rest);
+    // The whole exchange of Get and Post.
+    [[nodiscard]] bool Exchange(const char* requestPath, const char* body, uint32_t count);
+    // "get <target>" or "post <target>" under the label "client".
+    void ShowRequest(const char* requestPath, bool withBody);
+    // The request head appended to head; false with the message.
+    [[nodiscard]] bool ComposeHead(const char* requestPath, uint32_t count, bool withBody,
+                                   dwBufferDynamic& head);
+    // count bytes appended to target; false with target's message.
+    [[nodiscard]] bool AddBytes(dwBufferDynamic& target, const char* bytes, uint32_t count);
+    // Send, receive, disconnect, check the reply's header block.
+    [[nodiscard]] bool Transfer(const char* request, int32_t length);
+
+    char hostAndPort[httpHostCapacity + 1];        // bounded; the host, its ":port" taken off
+    char basePath[httpBasePathCapacity + 1];       // bounded; from the first "/", last "/" removed
+    char userAgent[httpAgentCapacity + 1];         // bounded; sent with every request
+    bool http11;                                   // false: "HTTP/1.0"
+    char contentType[httpContentTypeCapacity + 1]; // bounded; sent with a request body
+    dwBufferDynamic* extraLines;                   // owned; null until AddHeaderLine
+    bool endpointReady;                            // SetEndpoint of the construction succeeded
+    char endpointMessage[tcpMessageCapacity + 1];  // bounded; its message when it failed
+};

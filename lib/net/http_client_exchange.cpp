@@ -1,0 +1,127 @@
+// One HTTP exchange: the request composed in one growable block, head and
+// body together, sent whole; the reply received and its header block checked.
+
+#include "net/http_client.h"
+
+#include "net/http_lines.h"
+#include "net/tcp_words.h"
+#include "text/bounded_text.h"
+#include "text/message.h"
+
+#include <cstdint>
+
+namespace {
+
+// Characters of the "get <target>" line.
+constexpr int32_t requestLineCapacity = 79;
+
+} // namespace
+
+bool dwTcpHttp::Get(const char* requestPath) {
+    return Exchange(requestPath, nullptr, 0);
+}
+
+bool dwTcpHttp::Post(const char* requestPath, const char* body, uint32_t count) {
+    return Exchange(requestPath, body, body != nullptr ? count : 0);
+}
+
+// The head is as long as its lines need: a label request carries all its
+// content in the request line, so it is never cut.
+bool dwTcpHttp::Exchange(const char* requestPath, const char* body, uint32_t count) {
+    const bool withBody = count > 0;
+    // A TLS endpoint whose trust could not be set up never connects: the
+    // built-in roots must not stand in for a trust file the user named.
+    if (!endpointReady && TlsMode() != tlsModeNone) {
+        copyText(endpointMessage, message);
+        ClearReceived();
+        return false;
+    }
+    ShowRequest(requestPath, withBody);
+    dwBufferDynamic request;
+    bool done = ComposeHead(requestPath, count, withBody, request) &&
+                (!withBody || AddBytes(request, body, count));
+    if (done) {
+        uint32_t length = 0;
+        const char* bytes = request.Contents(&length);
+        if (length > static_cast<uint32_t>(INT32_MAX)) {
+            composeMessage(message, {wordSize, phraseTooBig, length});
+            done = false;
+        } else {
+            done = Transfer(bytes, static_cast<int32_t>(length));
+        }
+    }
+    request.Release();
+    if (!done) {
+        ClearReceived();
+    }
+    return done;
+}
+
+void dwTcpHttp::ShowRequest(const char* requestPath, bool withBody) {
+    dwBufferDynamic target;
+    char joined[requestLineCapacity + 1];
+    clearText(joined);
+    if (appendRequestTarget(basePath, requestPath, target, joined)) {
+        copyText(target.Contents(nullptr), joined);
+    }
+    char line[requestLineCapacity + 1];
+    clearText(line);
+    composeMessage(line, {withBody ? word(wordPost) : menuWord(word(menuGet)), joined});
+    ShowLine(tcpWord(tcpWordClient), line, colourUnchanged, false);
+    target.Release();
+}
+
+// The head in the order of the wire format: request line, Content-Type and
+// Content-Length with a body, Host (HTTP/1.1, names only), User-Agent, the
+// extra lines, the empty line.
+bool dwTcpHttp::ComposeHead(const char* requestPath, uint32_t count, bool withBody,
+                            dwBufferDynamic& head) {
+    dwHttp lines;
+    lines.SetLevel(http11 ? httpLevel11 : httpLevel10);
+    if (!lines.RequestLine(basePath, requestPath, head, withBody) ||
+        (withBody && !lines.ContentLines(contentType, count, head))) {
+        copyText(lines.Message(), message);
+        return false;
+    }
+    const char* host = TlsGetServer(nullptr);
+    if (host == nullptr) {
+        return false;
+    }
+    if (!lines.HostLine(host, head) || !lines.UserAgentLine(userAgent, head)) {
+        copyText(lines.Message(), message);
+        return false;
+    }
+    if (extraLines != nullptr && extraLines->Length() > 0 &&
+        !AddBytes(head, extraLines->Contents(nullptr), extraLines->Length())) {
+        return false;
+    }
+    return AddBytes(head, punctuation(punctLineFeed), 1);
+}
+
+bool dwTcpHttp::AddBytes(dwBufferDynamic& target, const char* bytes, uint32_t count) {
+    if (!target.Add(bytes, count, nullptr, nullptr)) {
+        copyText(target.Message(), message);
+        return false;
+    }
+    return true;
+}
+
+bool dwTcpHttp::Transfer(const char* request, int32_t length) {
+    bool closed = false;
+    if (!SendRequest(request, length)) {
+        return false;
+    }
+    const bool replied = ReceiveReply(&closed);
+    // Also after a failed reply: the next exchange starts on a new connection.
+    Disconnect();
+    if (!replied) {
+        return false;
+    }
+    dwHttp reply;
+    reply.SetLevel(http11 ? httpLevel11 : httpLevel10);
+    if (!reply.ParseReplyHeaders(Received(nullptr))) {
+        copyText(reply.Message(), message);
+        return false;
+    }
+    return true;
+}

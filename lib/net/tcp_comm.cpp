@@ -1,0 +1,75 @@
+// Sending a block and receiving until the message is complete.
+
+#include "net/tcp_comm.h"
+
+#include "net/tcp_words.h"
+#include "text/bounded_text.h"
+#include "text/heap_block.h"
+#include "text/message.h"
+
+dwTcpComm::dwTcpComm() : browserKind(0), receiveLimit(0), limitPassed(false) {
+    clearText(receivedAgent);
+    clearText(receivedContentType);
+}
+
+dwTcpComm::~dwTcpComm() = default;
+
+dwTcpEncrypt::~dwTcpEncrypt() = default;
+
+bool dwTcpComm::Send(SocketHandle socket, const char* bytes, int32_t count, const char* peerLabel) {
+    int32_t written = 0;
+    return SocketWrite(socket, bytes, count, peerLabel, &written);
+}
+
+bool dwTcpComm::Receive(SocketHandle socket, bool* closed, const char* sourceName) {
+    if (closed != nullptr) {
+        *closed = false;
+    }
+    limitPassed = false;
+    ClearReceived();
+    char* chunk = newDwCopy(nullptr, receiveChunkSize, message, nullptr);
+    if (chunk == nullptr) {
+        appendWord("dwTcpComm", message);
+        return false;
+    }
+    const bool done = ReadUntilDone(socket, chunk, closed, sourceName);
+    releaseWiped(chunk, receiveChunkSize);
+    return done;
+}
+
+bool dwTcpComm::ReadUntilDone(SocketHandle socket, char* chunk, bool* closed,
+                              const char* sourceName) {
+    for (;;) {
+        bool disconnected = false;
+        int32_t count = 0;
+        const bool read =
+            SocketRead(socket, chunk, receiveChunkSize, &disconnected, &count, sourceName);
+        if (read && count > 0) {
+            if (!AddChunk(chunk, static_cast<uint32_t>(count), sourceName) || !WithinLimit()) {
+                return false;
+            }
+            if (IsComplete()) {
+                return true;
+            }
+            continue;
+        }
+        if (!read && !disconnected) {
+            return false;
+        }
+        // The peer closed: what arrived until then is the message.
+        if (closed != nullptr) {
+            *closed = true;
+        }
+        return ReceivedLength() > 0;
+    }
+}
+
+bool dwTcpComm::WithinLimit() {
+    if (receiveLimit == 0 || ReceivedLength() <= receiveLimit) {
+        return true;
+    }
+    limitPassed = true;
+    composeMessage(message, {tcpWord(tcpWordReply), phraseTooBig, touching(punctComma), menuMore,
+                             tcpWord(tcpWordThan), receiveLimit, wordBytes});
+    return false;
+}

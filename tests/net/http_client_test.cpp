@@ -1,0 +1,282 @@
+#include "net/http_client.h"
+
+#include "net/exchange_peer.h"
+#include "net/tls_peer.h"
+#include "net/trace_recorder.h"
+#include "support/loopback_peer.h"
+
+#include <gtest/gtest.h>
+#include <openssl/ssl.h>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+// An HTTP client whose trace lines are recorded.
+class Http : public dwTcpHttp {
+  public:
+    explicit Http(const std::string& baseUrl) : dwTcpHttp(baseUrl.c_str(), "", 0, 0) {
+        SetTraceCallback(recordTraceLine, &lines);
+    }
+    ~Http() override { SetQuiet(true); } // no lines into a vector that is gone
+
+    std::string Text() const { return trimmedText(Message()); }
+    std::string Body() {
+        uint32_t length = 0;
+        uint32_t offset = 0;
+        const char* reply = ReplyBody(&length, &offset);
+        return reply == nullptr ? std::string() : std::string(reply + offset, length - offset);
+    }
+
+    std::vector<TraceLine> lines;
+};
+
+std::string plainUrl(int port) {
+    return "http://127.0.0.1:" + std::to_string(port);
+}
+
+const std::string okReply = "HTTP/1.0 200 OK\nContent-Length: 3\n\n1ok";
+
+// Get sends exactly these bytes: LF line ends, Host only at HTTP/1.1 and
+// only for a name.
+TEST(HttpClient, GetSendsTheRequestByteForByte) {
+    struct Row {
+        const char* name;
+        std::string host;
+        std::string basePath;
+        bool http11;
+        std::string expected;
+    };
+    const Row rows[] = {
+        {"HTTP/1.0", "127.0.0.1", "", false,
+         "GET /epl/Hello%20world/Line%202 HTTP/1.0\nUser-Agent: dwtcp/0.01 dwtcp/1.0\n\n"},
+        {"HTTP/1.1, dotted address: no Host", "127.0.0.1", "", true,
+         "GET /epl/Hello%20world/Line%202 HTTP/1.1\nUser-Agent: dwtcp/0.01 dwtcp/1.0\n\n"},
+        {"HTTP/1.1, name: Host", "localhost", "", true,
+         "GET /epl/Hello%20world/Line%202 HTTP/1.1\nHost: localhost\n"
+         "User-Agent: dwtcp/0.01 dwtcp/1.0\n\n"},
+        {"HTTP/1.0, name: no Host", "localhost", "/print/", false,
+         "GET /print/epl/Hello%20world/Line%202 HTTP/1.0\nUser-Agent: dwtcp/0.01 dwtcp/1.0\n\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::string seen;
+        LoopbackPeer peer(answerWith(okReply, AfterReply::close, &seen));
+        Http http("http://" + row.host + ":" + std::to_string(peer.Port()) + row.basePath);
+        http.SetHttp11(row.http11);
+        EXPECT_TRUE(http.Get("/epl/Hello%20world/Line%202")) << http.Text();
+        peer.Wait();
+        EXPECT_EQ(seen, row.expected);
+        EXPECT_EQ(http.Body(), "1ok");
+        EXPECT_FALSE(http.Connected());
+    }
+}
+
+TEST(HttpClient, PostSendsContentLinesExtraLinesAndTheBody) {
+    std::string seen;
+    LoopbackPeer peer([&seen](int connection) {
+        boundReads(connection);
+        std::string head = readRequestHead(connection);
+        while (head.size() < head.find("\n\n") + 2 + 5) {
+            char chunk[64];
+            const ssize_t got = recv(connection, chunk, sizeof chunk, 0);
+            if (got <= 0) {
+                break;
+            }
+            head.append(chunk, static_cast<size_t>(got));
+        }
+        seen = head;
+        sendAll(connection, okReply);
+    });
+    Http http(plainUrl(peer.Port()) + "/base");
+    EXPECT_FALSE(http.AddHeaderLine("   "));
+    EXPECT_EQ(http.Text(), "need job line");
+    ASSERT_TRUE(http.AddHeaderLine("Accept: */*"));
+    ASSERT_TRUE(http.Post("job", "hello", 5)) << http.Text();
+    peer.Wait();
+    EXPECT_EQ(seen, "POST /base/job HTTP/1.0\nContent-Type: application/x-Korvane-\n"
+                    "Content-Length: 5\nUser-Agent: dwtcp/0.01 dwtcp/1.0\nAccept: */*\n\nhello");
+    const TraceLine* shown = nullptr;
+    for (const TraceLine& line : http.lines) {
+        if (line.label == "client") {
+            shown = &line;
+        }
+    }
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->text, "post /base/job");
+}
+
+// A label request carries its whole content in the path: nothing of it is
+// cut, and the head still ends with its empty line.
+TEST(HttpClient, LongRequestPathArrivesWhole) {
+    std::string path = "/epl/";
+    while (path.size() < 100000) {
+        path += static_cast<char>('a' + path.size() % 26);
+    }
+    std::string seen;
+    LoopbackPeer peer(answerWith(okReply, AfterReply::close, &seen));
+    Http http(plainUrl(peer.Port()));
+    ASSERT_TRUE(http.Get(path.c_str())) << http.Text();
+    peer.Wait();
+    const std::string expected = "GET " + path + " HTTP/1.0\nUser-Agent: dwtcp/0.01 dwtcp/1.0\n\n";
+    EXPECT_TRUE(seen == expected) << seen.size() << " bytes arrived of " << expected.size();
+    EXPECT_EQ(path.size(), 100000u);
+}
+
+TEST(HttpClient, ReplyHeaderBlockDecides) {
+    struct Row {
+        const char* name;
+        std::string reply;
+        bool done;
+        std::string message; // when it fails
+        uint32_t bodyOffset;
+    };
+    const Row rows[] = {
+        {"LF line ends", "HTTP/1.0 200 OK\nContent-Length: 3\n\n1ok", true, "", 35},
+        {"CR LF line ends", "HTTP/1.0 200 OK\r\nContent-Length: 3\r\n\r\n1ok", true, "", 38},
+        {"status 500 with a good head", "HTTP/1.0 500 Oops\nContent-Length: 3\n\n0no", true, "",
+         37},
+        {"no head, closed", "1ok", false, "bad mime header 1ok", 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        LoopbackPeer peer(answerWith(row.reply, AfterReply::close));
+        Http http(plainUrl(peer.Port()));
+        const bool done = http.Get("/zpl/A");
+        EXPECT_EQ(done, row.done) << http.Text();
+        uint32_t length = 0;
+        uint32_t offset = 0;
+        const char* reply = http.ReplyBody(&length, &offset);
+        if (row.done) {
+            ASSERT_NE(reply, nullptr);
+            EXPECT_EQ(std::string(reply, length), row.reply);
+            EXPECT_EQ(offset, row.bodyOffset);
+        } else {
+            EXPECT_EQ(http.Text(), row.message);
+            EXPECT_EQ(length, 0u) << "a failed exchange clears the reply";
+        }
+    }
+}
+
+TEST(HttpClient, BaseUrlGivesHostPortPathAndMode) {
+    struct Row {
+        std::string url;
+        std::string host;
+        std::string basePath;
+        int32_t port;
+        int32_t tlsMode;
+        std::string message; // after the construction
+    };
+    const Row rows[] = {
+        {"https://192.0.2.7:8443/print/", "192.0.2.7", "/print", 8443, tlsModeClient, ""},
+        {"http://192.0.2.7", "192.0.2.7", "", 80, tlsModeNone, ""},
+        {"HTTPS://labels.example/", "labels.example", "", 443, tlsModeClient, ""},
+        {"192.0.2.7:81/a/b", "192.0.2.7", "/a/b", 81, tlsModeNone, ""},
+        {"http://192.0.2.7:x", "192.0.2.7", "", 80, tlsModeNone, ""}, // port 0: the default
+        {"ftp://192.0.2.7/", "", "", 0, tlsModeNone, "openssl needs set &Domain or ip address"},
+        {"http:/192.0.2.7", "", "", 0, tlsModeNone, "openssl needs set &Domain or ip address"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.url);
+        Http http(row.url);
+        EXPECT_EQ(trimmedText(http.HostAndPort()), row.host);
+        EXPECT_EQ(trimmedText(http.BasePath()), row.basePath);
+        EXPECT_EQ(http.TlsMode(), row.tlsMode);
+        EXPECT_EQ(http.Text(), row.message);
+        int32_t port = 0;
+        const char* host = http.TlsGetServer(&port);
+        EXPECT_EQ(host == nullptr ? std::string() : trimmedText(host), row.host);
+        if (host != nullptr) {
+            EXPECT_EQ(port, row.port);
+        }
+    }
+}
+
+TEST(HttpClient, UnusableBaseUrlFailsTheExchange) {
+    for (const char* url : {"ftp://127.0.0.1/", "http:/127.0.0.1"}) {
+        SCOPED_TRACE(url);
+        Http http(url);
+        EXPECT_FALSE(http.Get("/zpl/A"));
+        EXPECT_EQ(http.Text(), "openssl needs get &Domain or ip address");
+    }
+}
+
+// A trust file that cannot be read never widens trust to the built-in
+// roots: the https exchange fails before connecting. Plain http goes on.
+TEST(HttpClient, UnreadableTrustFileFailsHttpsAtOnce) {
+    ScopedEnvironment environment("DW_TRUST_CA", nullptr);
+    SettingsFolder folder("DW_TRUST_CA=/no/such/ca.pem\n");
+    LoopbackPeer peer(answerWith(okReply, AfterReply::close));
+    {
+        Http https("https://127.0.0.1:" + std::to_string(peer.Port()));
+        EXPECT_FALSE(https.EndpointReady());
+        EXPECT_FALSE(https.Get("/zpl/A"));
+        EXPECT_EQ(https.Text(), "not found /no/such/ca.pem (DW_TRUST_CA)");
+        EXPECT_EQ(https.Socket(), 0) << "nothing connected";
+    }
+    Http http(plainUrl(peer.Port()));
+    EXPECT_TRUE(http.Get("/zpl/A")) << http.Text();
+    EXPECT_EQ(http.Body(), "1ok");
+}
+
+TEST(HttpClient, SameExchangeOverTls) {
+    TestCa ca;
+    TestCertificate server = ca.Issue("localhost", {"localhost"}, {"127.0.0.1"});
+    ScopedEnvironment environment("DW_TRUST_CA", nullptr);
+    SettingsFolder folder("DW_TRUST_CA=" + ca.PemFile() + "\n");
+    TlsPeer peer(server, TlsPeer::ReplyOnce(okReply, true));
+    for (const char* host : {"127.0.0.1", "localhost"}) {
+        SCOPED_TRACE(host);
+        Http http("https://" + std::string(host) + ":" + std::to_string(peer.Port()));
+        ASSERT_TRUE(http.EndpointReady()) << http.Text();
+        EXPECT_TRUE(http.Get("/zpl/A")) << http.Text();
+        EXPECT_EQ(http.Body(), "1ok");
+    }
+    EXPECT_EQ(peer.LastServerName(), "localhost");
+}
+
+TEST(HttpClient, TlsPeerOutsideTheTrustFileIsRefused) {
+    TestCa ca;
+    TestCa other("Other Root CA");
+    TestCertificate server = other.Issue("localhost", {"localhost"}, {"127.0.0.1"});
+    ScopedEnvironment environment("DW_TRUST_CA", nullptr);
+    SettingsFolder folder("DW_TRUST_CA=" + ca.PemFile() + "\n");
+    TlsPeer peer(server, TlsPeer::ReplyOnce(okReply, true));
+    Http http("https://127.0.0.1:" + std::to_string(peer.Port()));
+    EXPECT_FALSE(http.Get("/zpl/A"));
+    EXPECT_NE(http.Text().find("SSL_connect"), std::string::npos) << http.Text();
+    EXPECT_EQ(http.Body(), "");
+}
+
+// Truncated and random replies end in success or a message, never worse
+// (the sanitizer preset checks the "never worse").
+TEST(HttpClient, TruncatedAndRandomRepliesNeverCrash) {
+    const std::string whole = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n"
+                              "Content-Length: 12\r\nServer: x\r\n\r\n1 accepted\r\n";
+    std::vector<std::string> replies;
+    for (size_t cut = 0; cut <= whole.size(); cut += 3) {
+        replies.push_back(whole.substr(0, cut));
+    }
+    std::mt19937 random(20240507);
+    const std::string alphabet = "HTP/1.0 2\r\n:Content-Length\x00\xff ";
+    for (int i = 0; i < 40; i++) {
+        std::string reply = i % 2 == 0 ? whole.substr(0, random() % whole.size()) : "";
+        const size_t extra = random() % 200;
+        for (size_t j = 0; j < extra; j++) {
+            reply += alphabet[random() % alphabet.size()];
+        }
+        replies.push_back(reply);
+    }
+    for (const std::string& reply : replies) {
+        LoopbackPeer peer(answerWith(reply, AfterReply::close));
+        Http http(plainUrl(peer.Port()));
+        http.SetVerbose(false);
+        if (!http.Get("/zpl/A")) {
+            EXPECT_NE(http.Text(), "") << "a failure has its message";
+        }
+        (void)http.Body();
+    }
+}
+
+} // namespace
