@@ -75,6 +75,10 @@ class jtClient {
     [[nodiscard]] bool AddStandardInput(dwBufferDynamic& labelData);
     // The page-printer job: "base64:" and the URL-safe base64 of the bytes.
     [[nodiscard]] bool AddPrintJob(const char* job, int32_t length, dwBufferDynamic& labelData);
+    // GET of url data on url base. True when the answer starts with "1": it
+    // is then copied into accepted (a bounded text of the widest console
+    // line); otherwise false with the message.
+    [[nodiscard]] bool Exchange(char* accepted);
     // The three request lines of verbose mode; work is a text of argumentCapacity.
     void ShowRequestLines(char* work) const;
     // The red result line: "0" + message, the message's own leading "0" kept once.

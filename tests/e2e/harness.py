@@ -21,7 +21,6 @@ LABEL_SERVER = SOURCE_ROOT / "tools" / "label_server.py"
 
 # Set by run_e2e.py from its arguments.
 TAGWCL = os.environ.get("TAGWCL", "")
-HAS_HTTP = os.environ.get("TAGWCL_HTTP", "1") == "1"
 
 RUN_SECONDS = 60  # longest a single tagwcl run may take
 WAIT_SECONDS = 10  # longest a peer or the server waits for anything
@@ -31,8 +30,6 @@ USER_AGENT_REQUEST_LINE = b"User-Agent: dwtcp/0.01 dwtcp/1.0\n"
 # Settings of the calling environment that would change what tagwcl does.
 CLEARED_ENVIRONMENT = ("DW_COLUMNS", "COLUMNS", "DW_TCP_LOG", "DW_TRUST_CA", "NO_COLOR",
                        "OPENSSL_CONF")
-
-needs_http = unittest.skipUnless(HAS_HTTP, "this build of tagwcl has no HTTP client yet")
 
 TERMINAL = "terminal"  # standard input a pseudo-terminal
 

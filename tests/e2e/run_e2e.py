@@ -1,10 +1,7 @@
 #!/usr/bin/env python3
 """Runs end-to-end test modules against a built tagwcl.
 
-    run_e2e.py <path of tagwcl> <module> [<module> ...]
-
-TAGWCL_HTTP=0 in the environment marks a build without the HTTP client: the
-tests that need a real exchange are then skipped."""
+    run_e2e.py <path of tagwcl> <module> [<module> ...]"""
 
 import os
 import pathlib

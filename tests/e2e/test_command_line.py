@@ -5,7 +5,7 @@ peer stands ready at the given address and must see no connection."""
 import base64
 import unittest
 
-from harness import TERMINAL, ClientTestCase, LoopbackPeer, http_reply, needs_http
+from harness import TERMINAL, ClientTestCase, LoopbackPeer, http_reply
 
 BANNER_LINE = "// --- Tagwire client (tagwire.example) " + "-" * (71 - 37)
 
@@ -69,7 +69,6 @@ class RefusedBeforeSending(ClientTestCase):
         self.assertRefused(result, "0")
 
 
-@needs_http
 class RequestBytes(ClientTestCase):
     """The exact request on the wire for the examples of the request path."""
 

@@ -5,13 +5,12 @@ import random
 import re
 import unittest
 
-from harness import ClientTestCase, LabelServer, needs_http
+from harness import ClientTestCase, LabelServer
 
 # A trace line: the 12-hour time stamp at column 0, a label at column 10.
 TRACE_LINE = re.compile(r"^[ 1][0-9]:[0-5][0-9]:[0-5][0-9][ap] ")
 
 
-@needs_http
 class StandInServer(ClientTestCase):
     def setUp(self):
         super().setUp()

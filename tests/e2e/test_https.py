@@ -8,7 +8,7 @@ import subprocess
 import threading
 import unittest
 
-from harness import WAIT_SECONDS, ClientTestCase, LabelServer, http_reply, needs_http
+from harness import WAIT_SECONDS, ClientTestCase, LabelServer, http_reply
 
 
 def make_other_host_certificate(server, folder):
@@ -57,7 +57,6 @@ class TlsPeer:
         self.listener.close()
 
 
-@needs_http
 class Https(ClientTestCase):
     def setUp(self):
         super().setUp()

@@ -5,10 +5,9 @@ import signal
 import unittest
 
 from harness import (ClientTestCase, LoopbackPeer, WAIT_SECONDS, finish_client, http_reply,
-                     needs_http, start_client, unused_port)
+                     start_client, unused_port)
 
 
-@needs_http
 class Replies(ClientTestCase):
     def run_against(self, reply, close_after_reply=True, arguments=()):
         peer = LoopbackPeer(reply, close_after_reply=close_after_reply)
@@ -60,7 +59,6 @@ class Replies(ClientTestCase):
         self.assertRegex(result.result_line, r"^0.+", result)
 
 
-@needs_http
 class Interrupt(ClientTestCase):
     """Ctrl-C while the client waits for a reply that never comes."""
 
