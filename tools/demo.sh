@@ -47,6 +47,7 @@ start_server() {
     fi
     server_address=$(sed -n 's|.*listening on https\{0,1\}://\([^ ]*\).*|\1|p' "$out")
     trust_file=$(sed -n 's|^DW_TRUST_CA=||p' "$out")
+    echo
     echo "== stand-in label server ($name): $(grep 'listening on' "$out")"
 }
 
@@ -58,9 +59,18 @@ master, slave = pty.openpty()
 sys.exit(subprocess.call(sys.argv[1:], stdin=slave))' "$@"
 }
 
+# Prints a command line as it would be typed, quoting what needs it.
 show() {
+    local line=\$ word
+    for word in "$@"; do
+        if [[ $word =~ ^[A-Za-z0-9_./:=,^-]+$ || $word == "<"* ]]; then
+            line+=" $word"
+        else
+            line+=" '$word'"
+        fi
+    done
     echo
-    echo "\$ $*"
+    echo "$line"
 }
 
 start_server plain

@@ -147,7 +147,8 @@ class LabelService:
         lines = [b"" if line == b" " else line for line in lines]
         text = b"".join(line if line.endswith(b"\n") else line + b"\n" for line in lines)
         name = self.spool.write(label_format, "txt", text)
-        count = len(lines)
+        # A file sent whole is one piece of several lines: count the lines.
+        count = text.count(b"\n")
         noun = "line" if count == 1 else "lines"
         return f"accepted {label_format}, {count} {noun}, spooled {name}"
 
