@@ -68,6 +68,8 @@ bool dwMimeBuffer::Measure(const char* bytes, uint32_t count, bool strict) {
     if (headerLength == 0) {
         return false;
     }
+    // After the strict kind check only a GET head could break this, and
+    // classify already refuses bytes after one; kept as the last guard.
     const bool mayHaveBody = kind == mimeKindSizedComplete || kind == mimeKindHttpOther;
     if (strict && count != headerLength && !mayHaveBody) {
         // "Data" keeps its capital here, so it goes in as a value.

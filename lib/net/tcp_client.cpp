@@ -74,7 +74,10 @@ bool dwTcpClient::Disconnect() {
     EndIfInterrupted();
     if (socketHandle != 0) {
         SocketDisconnected(&socketConnected);
-        if (!SocketClose(&socketHandle, true)) {
+        const bool closed = SocketClose(&socketHandle, true);
+        // An interrupt during the TLS close found no socket left to close.
+        EndIfInterrupted();
+        if (!closed) {
             return false;
         }
     }

@@ -42,6 +42,9 @@ bool dwTcpComm::ReadUntilDone(SocketHandle socket, char* chunk, bool* closed,
     for (;;) {
         bool disconnected = false;
         int32_t count = 0;
+        // The read adds a reset to what the area holds: it must not be the
+        // completion test's message about the chunk before.
+        clearText(message);
         const bool read =
             SocketRead(socket, chunk, receiveChunkSize, &disconnected, &count, sourceName);
         if (read && count > 0) {

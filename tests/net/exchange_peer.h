@@ -14,7 +14,6 @@
 #include <string>
 #include <sys/socket.h>
 #include <sys/time.h>
-#include <thread>
 
 // Reads on the connection give up after ten seconds, so a client that
 // never closes cannot hang a test.
@@ -54,18 +53,23 @@ inline void sendAll(int connection, const std::string& bytes) {
 // What the peer does once its reply is out.
 enum class AfterReply { close, hold };
 
+// Called before every reply piece after the first, with its index; a test
+// uses it to hold a piece back until the client has read the ones before.
+using PieceGate = std::function<void(size_t piece)>;
+
 // A peer function: the request head into *request (when given), then the
-// reply pieces one after another with pause milliseconds between them.
+// reply pieces one after another, each after its gate.
 inline std::function<void(int)> answerWith(std::vector<std::string> pieces, AfterReply after,
-                                           std::string* request = nullptr, int pause = 0) {
-    return [pieces, after, request, pause](int connection) {
+                                           std::string* request = nullptr,
+                                           PieceGate gate = nullptr) {
+    return [pieces, after, request, gate](int connection) {
         std::string head = readRequestHead(connection);
         if (request != nullptr) {
             *request = head;
         }
         for (size_t i = 0; i < pieces.size(); i++) {
-            if (i > 0 && pause > 0) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(pause));
+            if (i > 0 && gate) {
+                gate(i);
             }
             sendAll(connection, pieces[i]);
         }

@@ -7,97 +7,22 @@
 
 #include "net/exchange_peer.h"
 #include "net/tls_peer.h"
+#include "support/child_process.h"
 #include "support/loopback_peer.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
-#include <cstdio>
-#include <functional>
 #include <gtest/gtest.h>
 #include <openssl/ssl.h>
-#include <poll.h>
 #include <regex>
 #include <string>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-// A child process with its standard output on a pipe.
-class Child {
-  public:
-    // Runs body in the child; the child ends with 77 if body returns.
-    explicit Child(const std::function<void()>& body) {
-        int ends[2];
-        if (pipe(ends) != 0) {
-            return;
-        }
-        std::fflush(stdout);
-        pid_ = fork();
-        if (pid_ == 0) {
-            close(ends[0]);
-            dup2(ends[1], STDOUT_FILENO);
-            close(ends[1]);
-            body();
-            std::fflush(stdout);
-            _exit(77);
-        }
-        close(ends[1]);
-        output_ = ends[0];
-    }
-    ~Child() {
-        if (pid_ > 0 && !ended_) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-        if (output_ >= 0) {
-            close(output_);
-        }
-    }
-    Child(const Child&) = delete;
-    Child& operator=(const Child&) = delete;
-
-    bool Started() const { return pid_ > 0 && output_ >= 0; }
-    void Interrupt() const { kill(pid_, SIGINT); }
-
-    // Reads the output until the child closes it or the time is up, then
-    // collects the exit status (-1: killed, or ended by a signal).
-    void WaitUntil(Clock::time_point deadline) {
-        for (;;) {
-            const auto left =
-                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-            pollfd ready{output_, POLLIN, 0};
-            if (left.count() <= 0 || poll(&ready, 1, static_cast<int>(left.count())) <= 0) {
-                kill(pid_, SIGKILL);
-                break;
-            }
-            char chunk[4096];
-            const ssize_t got = read(output_, chunk, sizeof chunk);
-            if (got <= 0) {
-                break;
-            }
-            text_.append(chunk, static_cast<size_t>(got));
-        }
-        int status = 0;
-        waitpid(pid_, &status, 0);
-        ended_ = true;
-        status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-    const std::string& Output() const { return text_; }
-    int Status() const { return status_; }
-
-  private:
-    pid_t pid_ = -1;
-    int output_ = -1;
-    bool ended_ = false;
-    std::string text_;
-    int status_ = -1;
-};
+using Clock = ChildProcess::Clock;
 
 // The last line of the output (without its line end).
 std::string lastLine(const std::string& output) {
@@ -117,7 +42,7 @@ const std::regex goingDownLine(
 // Runs a verbose Get to baseUrl in a child, interrupts it once the peer has
 // the request, and checks how the child ends.
 void interruptGet(const std::string& baseUrl, const std::atomic<bool>& requestArrived) {
-    Child child([&baseUrl] {
+    ChildProcess child([&baseUrl] {
         dwTcpHttp http(baseUrl.c_str(), "", 0, 0);
         http.SetVerbose(true);
         (void)http.Get("/zpl/A");
@@ -129,7 +54,7 @@ void interruptGet(const std::string& baseUrl, const std::atomic<bool>& requestAr
     }
     ASSERT_TRUE(requestArrived.load()) << "the request never arrived";
     const auto interrupted = Clock::now();
-    child.Interrupt();
+    child.Signal(SIGINT);
     // Well within a second in practice; the bound only keeps a broken build
     // from hanging the suite.
     child.WaitUntil(interrupted + std::chrono::seconds(3));
@@ -137,7 +62,9 @@ void interruptGet(const std::string& baseUrl, const std::atomic<bool>& requestAr
     EXPECT_EQ(child.Status(), 0) << child.Output();
     const std::string last = lastLine(child.Output());
     EXPECT_TRUE(std::regex_match(last, goingDownLine)) << child.Output();
-    EXPECT_EQ(last.find("interrupt,"), 24u) << last;
+    // The text starts at column 24, or after a label too long for it.
+    const size_t labelEnd = last.find(':', 10) + 1;
+    EXPECT_EQ(last.find("interrupt,"), std::max<size_t>(24, labelEnd + 1)) << last;
     EXPECT_EQ(child.Output().substr(child.Output().size() - 1), "\n") << "nothing after the line";
 }
 
@@ -170,7 +97,7 @@ TEST(TcpClientInterrupt, TlsReadEndsWithTheLineAndStatusZero) {
 // and the registration of an inner client ends with it: after the inner
 // one is gone the outer one handles the interrupt.
 TEST(TcpClientInterrupt, IdleClientEndsAtItsDestructionAfterTheInnerOneIsGone) {
-    Child child([] {
+    ChildProcess child([] {
         dwTcpClient outer;
         outer.SetVerbose(true);
         (void)outer.SetEndpoint("127.0.0.1", 80);

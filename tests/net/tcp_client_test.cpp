@@ -5,9 +5,12 @@
 #include "support/loopback_peer.h"
 #include "support/temp_folder.h"
 
+#include <atomic>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -16,7 +19,7 @@ namespace {
 class Client : public dwTcpClient {
   public:
     explicit Client(int port) {
-        SetTraceCallback(recordTraceLine, &lines);
+        SetTraceCallback(record, this);
         endpointSet = SetEndpoint("127.0.0.1", port);
     }
     ~Client() override { SetQuiet(true); } // no lines into a vector that is gone
@@ -45,6 +48,17 @@ class Client : public dwTcpClient {
 
     std::vector<TraceLine> lines;
     bool endpointSet = false;
+    std::atomic<size_t> chunksShown{0}; // "received" lines so far; read by peers
+
+  private:
+    static void record(void* self, const char* label, const char* text, int32_t colour,
+                       bool forced) {
+        auto* client = static_cast<Client*>(self);
+        recordTraceLine(&client->lines, label, text, colour, forced);
+        if (client->lines.back().text.rfind("received", 0) == 0) {
+            client->chunksShown++;
+        }
+    }
 };
 
 const std::string request = "GET /x HTTP/1.0\nUser-Agent: test\n\n";
@@ -92,10 +106,39 @@ TEST(TcpClient, ThePeersCloseEndsAReplyWithoutLength) {
     }
 }
 
-TEST(TcpClient, EveryChunkShowsAProgressLine) {
-    LoopbackPeer peer(answerWith({"HTTP/1.0 200 OK\nContent-Length: 6\n\n", "1o", "k!!!"},
-                                 AfterReply::hold, nullptr, 150));
+// A reset is no close: what arrived before it is not taken as the reply.
+TEST(TcpClient, ResetAfterPartOfTheReplyFails) {
+    LoopbackPeer peer([](int connection) {
+        (void)readRequestHead(connection);
+        sendAll(connection, "HTTP/1.0 200 OK\n");
+        linger abort{1, 0};
+        setsockopt(connection, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+    });
     Client client(peer.Port());
+    bool closed = true;
+    EXPECT_FALSE(client.Exchange(request, &closed));
+    EXPECT_FALSE(closed);
+    EXPECT_EQ(client.Text(), "disconnect by 127.0.0.1");
+    EXPECT_TRUE(client.Connected()) << "left for Disconnect or the destructor";
+}
+
+// Each piece of the reply is held back until the client has shown the
+// line of the one before, so every piece arrives as a chunk of its own.
+TEST(TcpClient, EveryChunkShowsAProgressLine) {
+    Client* reader = nullptr;
+    std::atomic<bool> ready{false};
+    LoopbackPeer peer(answerWith({"HTTP/1.0 200 OK\nContent-Length: 6\n\n", "1o", "k!!!"},
+                                 AfterReply::hold, nullptr, [&](size_t piece) {
+                                     const auto limit = std::chrono::steady_clock::now() +
+                                                        std::chrono::seconds(10);
+                                     while ((!ready || reader->chunksShown < piece) &&
+                                            std::chrono::steady_clock::now() < limit) {
+                                         std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                                     }
+                                 }));
+    Client client(peer.Port());
+    reader = &client;
+    ready = true;
     bool closed = true;
     ASSERT_TRUE(client.Exchange(request, &closed)) << client.Text();
     EXPECT_EQ(client.Lines("received"),

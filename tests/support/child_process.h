@@ -1,0 +1,97 @@
+#pragma once
+// A function run in a child process with its standard output on a pipe, for
+// tests of code that ends the process (signal handlers, exit paths). Every
+// wait is bounded: a child still running at the deadline is killed.
+//
+//   ChildProcess child([] { ... });          // the child ends with 77 if body returns
+//   child.Signal(SIGINT);                     // optional
+//   child.WaitUntil(deadline);                // output read, status collected
+//   child.Output(), child.Status()
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <functional>
+#include <poll.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+class ChildProcess {
+  public:
+    using Clock = std::chrono::steady_clock;
+    // Exit status of a child whose body returned.
+    static constexpr int bodyReturned = 77;
+
+    explicit ChildProcess(const std::function<void()>& body) {
+        int ends[2];
+        if (pipe(ends) != 0) {
+            return;
+        }
+        std::fflush(stdout);
+        pid_ = fork();
+        if (pid_ == 0) {
+            close(ends[0]);
+            dup2(ends[1], STDOUT_FILENO);
+            close(ends[1]);
+            body();
+            std::fflush(stdout);
+            _exit(bodyReturned);
+        }
+        close(ends[1]);
+        output_ = ends[0];
+    }
+    ~ChildProcess() {
+        if (pid_ > 0 && !ended_) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        if (output_ >= 0) {
+            close(output_);
+        }
+    }
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    bool Started() const { return pid_ > 0 && output_ >= 0; }
+    void Signal(int number) const { kill(pid_, number); }
+
+    // Reads the output until the child closes it or the deadline passes
+    // (then the child is killed), and collects the exit status.
+    void WaitUntil(Clock::time_point deadline) {
+        if (!Started() || ended_) {
+            return;
+        }
+        for (;;) {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+            pollfd ready{output_, POLLIN, 0};
+            if (left.count() <= 0 || poll(&ready, 1, static_cast<int>(left.count())) <= 0) {
+                kill(pid_, SIGKILL);
+                break;
+            }
+            char chunk[4096];
+            const ssize_t got = read(output_, chunk, sizeof chunk);
+            if (got <= 0) {
+                break;
+            }
+            text_.append(chunk, static_cast<size_t>(got));
+        }
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        ended_ = true;
+        status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    void WaitAtMost(std::chrono::milliseconds limit) { WaitUntil(Clock::now() + limit); }
+
+    const std::string& Output() const { return text_; }
+    // The exit status; -1 when the child was killed or ended by a signal.
+    int Status() const { return status_; }
+
+  private:
+    pid_t pid_ = -1;
+    int output_ = -1;
+    bool ended_ = false;
+    std::string text_;
+    int status_ = -1;
+};
