@@ -3,7 +3,7 @@
 # Idempotent: only packages that are missing are installed.
 set -euo pipefail
 
-packages=(cmake ninja-build g++ libgtest-dev libssl-dev openssl ca-certificates)
+packages=(cmake ninja-build g++ libgtest-dev libssl-dev openssl ca-certificates python3)
 
 missing=()
 for package in "${packages[@]}"; do

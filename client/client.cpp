@@ -1,0 +1,50 @@
+#include "client.h"
+
+#include "console/console_support.h"
+#include "text/bounded_text.h"
+#include "text/heap_block.h"
+
+jtClient::jtClient()
+    : bannerPending(1), usageWanted(0), secure(0), verbose(0), urlBase(nullptr), urlData(nullptr),
+      formatNumber(formatAscii) {
+    clearText(message);
+    clearText(serverAddress);
+    clearText(printerName);
+}
+
+jtClient::~jtClient() { ReleaseUrls(); }
+
+void jtClient::ReleaseUrls() {
+    releaseBlock(urlData);
+    urlData = nullptr;
+    releaseBlock(urlBase);
+    urlBase = nullptr;
+}
+
+bool jtClient::Run() {
+    bool ok = Prepare();
+    if (ok) {
+        ok = Submit();
+    }
+    if (usageWanted != 0) {
+        ShowUsage();
+    }
+    if (!ok) {
+        ShowFailure();
+    }
+    return ok;
+}
+
+// A server text that already starts with "0" gets no second one; a blank
+// message gives the line "0".
+void jtClient::ShowFailure() const {
+    char line[clientMessageCapacity + 1];
+    clearText(line);
+    if (message[0] != '0') {
+        copyText("0", line);
+    }
+    appendText(message, line);
+    terminateText(line);
+    dwConsoleSupport console;
+    console.PrintInColour(line, colourRed, lineSingle, backgroundBlack);
+}

@@ -1,0 +1,98 @@
+#pragma once
+// jtClient: one label-print request from the command line to the label
+// server, and the one result line that ends every run.
+//
+//   Run       Prepare, then Submit; usage text when asked; the red result
+//             line "0" + message on failure (Submit prints the green one)
+//   Prepare   options, server address and label content from the arguments
+//             or from standard input; ComposeRequest; verbose request lines
+//   Submit    one GET of url data on url base; the server's first body
+//             character decides: "1" accepted, anything else refused
+//
+// Failures leave their message in the message area and return false;
+// nothing is printed where a failure happens.
+
+#include <cstdint>
+
+class dwBufferDynamic;
+
+// Numbers of the label formats, indexes of the format-name table.
+enum LabelFormat : uint32_t {
+    formatNull = 0,
+    formatEpl = 1,
+    formatZpl = 2,
+    formatAscii = 3,
+    formatPage = 4, // a page-printer job; the printer name is sent instead
+};
+
+// "null", "epl", "zpl", "ascii", "page"; null for numbers above 4.
+const char* formatName(uint32_t number);
+
+// Capacities of the client's bounded texts, in characters.
+inline constexpr int32_t clientMessageCapacity = 127;
+inline constexpr int32_t serverAddressCapacity = 127;
+inline constexpr int32_t printerNameCapacity = 63;
+inline constexpr int32_t argumentCapacity = 255;
+// Only arguments 1 to 63 are looked at; later ones are ignored.
+inline constexpr int32_t lastArgumentLooked = 63;
+
+class jtClient {
+  public:
+    jtClient();
+    ~jtClient();
+    jtClient(const jtClient&) = delete;
+    jtClient& operator=(const jtClient&) = delete;
+
+    // The whole request; true when the server accepted it.
+    [[nodiscard]] bool Run();
+    // Scans the arguments, gathers the label data and composes the request.
+    [[nodiscard]] bool Prepare();
+    // Builds url base and url data from the fields and the label data (a
+    // NUL-terminated text). On failure both are released and left null.
+    [[nodiscard]] bool ComposeRequest(const char* labelData);
+    // Sends the request and judges the answer; prints the green line on success.
+    [[nodiscard]] bool Submit();
+
+    // The banner, once per run.
+    void ShowBanner();
+    // The banner (when still pending), then the 24 usage lines.
+    void ShowUsage();
+    // "// " + text as one line of at most 79 characters; "//" for an empty text.
+    static void PrintCommentLine(const char* text);
+
+    const char* Message() const { return message; }
+    // Null until ComposeRequest succeeded.
+    const char* UrlBase() const { return urlBase; }
+    const char* UrlData() const { return urlData; }
+
+  private:
+    // One option argument (its first character is "-"): false for an
+    // unknown one, with "unknown option <argument>" in the message area.
+    [[nodiscard]] bool ApplyOption(char* argument);
+    // "/" and the escaped line into the label data; a blank line goes as "%20".
+    [[nodiscard]] bool AddLabelLine(char* argument, dwBufferDynamic& labelData);
+    // All of standard input, escaped or as a base64 job, after "/".
+    [[nodiscard]] bool AddStandardInput(dwBufferDynamic& labelData);
+    // The page-printer job: "base64:" and the URL-safe base64 of the bytes.
+    [[nodiscard]] bool AddPrintJob(const char* job, int32_t length, dwBufferDynamic& labelData);
+    // GET of url data on url base. True when the answer starts with "1": it
+    // is then copied into accepted (a bounded text of the widest console
+    // line); otherwise false with the message.
+    [[nodiscard]] bool Exchange(char* accepted);
+    // The three request lines of verbose mode; work is a text of argumentCapacity.
+    void ShowRequestLines(char* work) const;
+    // The red result line: "0" + message, the message's own leading "0" kept once.
+    void ShowFailure() const;
+    void ReleaseUrls();
+
+    char message[clientMessageCapacity + 1];             // the failure that ends the run
+    uint32_t bannerPending;                              // 1 until the banner is shown
+    uint32_t usageWanted;                                // 1: usage text before the result line
+    uint32_t secure;                                     // 1: https instead of http
+    uint32_t verbose;                                    // 1: banner, request lines, transfer trace
+    char serverAddress[serverAddressCapacity + 1];       // first argument that is not an option
+    char* urlBase;                                       // owned heap text; null until composed
+    char* urlData;                                       // owned heap text; null until composed
+    uint32_t formatNumber;                               // a LabelFormat; ascii by default
+    char printerName[printerNameCapacity + 1];           // from -print=; blank otherwise
+};

@@ -1,0 +1,135 @@
+#include "client.h"
+
+#include "console/process_arguments.h"
+#include "console/standard_input.h"
+#include "text/base64.h"
+#include "text/bounded_text.h"
+#include "text/buffer_dynamic.h"
+#include "text/heap_block.h"
+#include "text/message.h"
+#include "text/url_escape.h"
+
+namespace {
+
+// Escapes count bytes with spaces encoded and appends them; the escaped
+// block is wiped and freed on every way out.
+bool addEscaped(const char* bytes, int32_t count, dwBufferDynamic& labelData, char* messageArea) {
+    int32_t escapedLength = 0;
+    char* escaped = escape(bytes, count, &escapedLength, messageArea, true);
+    if (escaped == nullptr) {
+        return false;
+    }
+    const bool added = labelData.AddText(escaped, messageArea, static_cast<uint32_t>(escapedLength));
+    releaseWiped(escaped, escapedLength);
+    return added;
+}
+
+} // namespace
+
+// Trailing blanks are cut, leading blanks and tabs stay. An empty or
+// all-blank argument is a blank label line of its own: it goes as one
+// escaped blank ("%20"), since web servers merge away empty path segments,
+// and the lines after it are still sent.
+bool jtClient::AddLabelLine(char* argument, dwBufferDynamic& labelData) {
+    terminateText(argument);
+    const int32_t length = rawLength(argument);
+    if (!labelData.AddText("/", message, 0)) {
+        return false;
+    }
+    if (length == 0) {
+        return addEscaped(" ", 1, labelData, message);
+    }
+    return addEscaped(argument, length, labelData, message);
+}
+
+bool jtClient::AddPrintJob(const char* job, int32_t length, dwBufferDynamic& labelData) {
+    dwBase64 codec;
+    uint32_t encodedLength = 0;
+    const char* encoded = nullptr;
+    if (codec.Encode(job, static_cast<uint32_t>(length), false, true)) {
+        encoded = codec.Encoded(&encodedLength);
+    }
+    if (encoded == nullptr) {
+        copyText(codec.Message(), message);
+        return false;
+    }
+    if (!labelData.AddText("base64:", message, 0)) {
+        return false;
+    }
+    if (!labelData.Add(encoded, encodedLength, nullptr, nullptr)) {
+        copyText(labelData.Message(), message);
+        return false;
+    }
+    return true;
+}
+
+// An empty input gives no block and leaves the message area as it was, so
+// the run ends with the result line "0".
+bool jtClient::AddStandardInput(dwBufferDynamic& labelData) {
+    int32_t length = 0;
+    char* input = readStandardInput(&length, message, false);
+    if (input == nullptr) {
+        return false;
+    }
+    bool added = labelData.AddText("/", message, 0);
+    if (added) {
+        added = formatNumber == formatPage ? AddPrintJob(input, length, labelData)
+                                           : addEscaped(input, length, labelData, message);
+    }
+    releaseWiped(input, length);
+    return added;
+}
+
+bool jtClient::Prepare() {
+    char argument[argumentCapacity + 1];
+    dwBufferDynamic labelData;
+    int32_t labelLines = 0;
+    bool addressSeen = false;
+    int32_t index = 1;
+    for (; index <= lastArgumentLooked; index++) {
+        clearText(argument);
+        if (!fetchArgument(index, argument)) {
+            break;
+        }
+        if (argument[0] == '-') {
+            if (!ApplyOption(argument)) {
+                return false;
+            }
+        } else if (!addressSeen) {
+            addressSeen = true;
+            copyText(argument, serverAddress);
+        } else {
+            if (!AddLabelLine(argument, labelData)) {
+                return false;
+            }
+            labelLines++;
+        }
+    }
+    if (index == 1) {
+        usageWanted = 1;
+        composeMessage(message, {wordNeed, wordArgument});
+        plural(0, message);
+        return false;
+    }
+    const bool redirected = stdinRedirected();
+    if (!redirected && labelLines == 0) {
+        composeMessage(message, {menuNo, menuText, menuTo, menuPrint});
+        return false;
+    }
+    if (redirected && labelLines > 0) {
+        composeMessage(message, {wordCanNot, wordUse, menuText, wordArgument});
+        plural(0, message);
+        appendWords(message, {wordWith, "stdin"});
+        return false;
+    }
+    if (redirected && !AddStandardInput(labelData)) {
+        return false;
+    }
+    if (!ComposeRequest(labelData.Contents(nullptr))) {
+        return false;
+    }
+    if (verbose != 0) {
+        ShowRequestLines(argument);
+    }
+    return true;
+}

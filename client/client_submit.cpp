@@ -1,0 +1,65 @@
+#include "client.h"
+
+#include "console/console_support.h"
+#include "net/http_client.h"
+#include "text/bounded_text.h"
+#include "text/char_class.h"
+#include "text/message.h"
+
+namespace {
+
+// Room for the accepted answer: the console shows at most its widest line.
+constexpr int32_t acceptedCapacity = static_cast<int32_t>(consoleWidest);
+
+} // namespace
+
+// The exchange lives in its own call, so the HTTP object is gone (its
+// closing trace lines shown) before the result line is printed.
+bool jtClient::Submit() {
+    if (isBlank(urlBase)) {
+        composeMessage(message, {wordNeed, wordUrl, "base"});
+        return false;
+    }
+    if (isBlank(urlData)) {
+        composeMessage(message, {wordNeed, wordUrl, menuData});
+        return false;
+    }
+    char accepted[acceptedCapacity + 1];
+    clearText(accepted);
+    if (!Exchange(accepted)) {
+        return false;
+    }
+    terminateText(accepted);
+    dwConsoleSupport console;
+    console.PrintInColour(accepted, colourGreen, lineSingle, backgroundBlack);
+    return true;
+}
+
+// The server's answer is one line in the reply body: "1" and a confirmation,
+// kept whole for the green line; any other first character and the reason,
+// which becomes the message after that character (an empty body: an empty
+// message).
+bool jtClient::Exchange(char* accepted) {
+    dwTcpHttp http(urlBase, nullptr, 0, 0);
+    if (verbose == 0) {
+        http.SetQuiet(true);
+    }
+    if (!http.Get(urlData)) {
+        copyText(http.Message(), message);
+        return false;
+    }
+    uint32_t length = 0;
+    uint32_t bodyOffset = 0;
+    const char* reply = http.ReplyBody(&length, &bodyOffset);
+    if (reply == nullptr) {
+        copyText(http.Message(), message);
+        return false;
+    }
+    const char* answer = reply + bodyOffset;
+    if (answer[0] == '1') {
+        copyText(answer, accepted);
+        return true;
+    }
+    copyText(answer[0] == '\0' ? "" : answer + 1, message);
+    return false;
+}

@@ -1,0 +1,219 @@
+// The argument scan, the label content and the composed request, without the
+// network: Prepare runs on a stored command line with standard input a
+// pseudo-terminal or a pipe.
+#include "client.h"
+
+#include "client/stored_arguments.h"
+#include "client/terminal_input.h"
+#include "support/piped_input.h"
+#include "support/stdout_capture.h"
+#include "text/base64.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string trimmed(const char* text) {
+    std::string result = text == nullptr ? std::string() : std::string(text);
+    while (!result.empty() && result.back() == ' ') {
+        result.pop_back();
+    }
+    return result;
+}
+
+struct Prepared {
+    bool ok = false;
+    std::string message;
+    std::string urlBase;
+    std::string urlData;
+    std::string shown;
+};
+
+// Prepare on the command line, with standard input a terminal (stdinData
+// null) or a pipe carrying stdinData.
+Prepared prepare(std::vector<std::string> arguments, const std::string* stdinData = nullptr) {
+    StoredArguments stored(std::move(arguments));
+    std::unique_ptr<TerminalInput> terminal;
+    std::unique_ptr<PipedInput> pipe;
+    if (stdinData == nullptr) {
+        terminal = std::make_unique<TerminalInput>();
+        EXPECT_TRUE(terminal->Ready());
+    } else {
+        pipe = std::make_unique<PipedInput>(*stdinData);
+    }
+    Prepared result;
+    StdoutCapture capture;
+    {
+        jtClient client;
+        result.ok = client.Prepare();
+        result.message = trimmed(client.Message());
+        result.urlBase = trimmed(client.UrlBase());
+        result.urlData = trimmed(client.UrlData());
+    }
+    result.shown = capture.Finish();
+    return result;
+}
+
+struct RequestCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    const char* urlBase;
+    const char* urlData;
+};
+
+TEST(ClientPrepare, LabelLinesBecomeTheRequestPath) {
+    std::vector<std::string> seventy = {"h"};
+    std::string firstLines = "/ascii";
+    for (int i = 2; i <= 70; i++) {
+        const std::string line = std::string("L").append(std::to_string(i));
+        seventy.push_back(line);
+        if (i <= 63) {
+            firstLines.append("/").append(line);
+        }
+    }
+    const RequestCase cases[] = {
+        {"zpl lines", {"-zpl", "10.0.0.5", "^XA", "^XZ"}, "http://10.0.0.5", "/zpl/%5eXA/%5eXZ"},
+        {"ascii by default, blank escaped", {"10.0.0.5", "Box 12", "A-1"}, "http://10.0.0.5",
+         "/ascii/Box%2012/A-1"},
+        {"secure, address trailing blanks cut", {"-s", "host.example  ", "x"},
+         "https://host.example", "/ascii/x"},
+        {"-secure and -verbose spellings", {"-secure", "h", "x"}, "https://h", "/ascii/x"},
+        {"letter case ignored, first matching rule", {"-EPL", "h", "x"}, "http://h", "/epl/x"},
+        {"-zplx is zpl", {"-zplx", "h", "x"}, "http://h", "/zpl/x"},
+        {"-eplzpl is epl", {"-eplzpl", "h", "x"}, "http://h", "/epl/x"},
+        {"last format wins", {"-zpl", "-ascii", "-epl", "h", "x"}, "http://h", "/epl/x"},
+        {"options after the address", {"h", "x", "-zpl"}, "http://h", "/zpl/x"},
+        {"trailing blanks cut, leading kept", {"h", "abc   ", "  ab"}, "http://h",
+         "/ascii/abc/%20%20ab"},
+        {"blank lines keep their place", {"h", "line 1", "", "   ", "line 3"}, "http://h",
+         "/ascii/line%201/%20/%20/line%203"},
+        {"slash and backslash", {"h", "C:\\x/y"}, "http://h", "/ascii/C%3a%efx%eey"},
+        {"arguments past the 63rd ignored", seventy, "http://h", firstLines.c_str()},
+    };
+    for (const RequestCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Prepared result = prepare(c.arguments);
+        EXPECT_TRUE(result.ok) << result.message;
+        EXPECT_EQ(result.urlBase, c.urlBase);
+        EXPECT_EQ(result.urlData, c.urlData);
+    }
+}
+
+struct FailureCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    const char* stdinData; // null: standard input is a terminal
+    std::string message;
+};
+
+TEST(ClientPrepare, FailuresLeaveTheirMessageAndComposeNothing) {
+    const std::string longOption = std::string("-").append(200, 'q');
+    const FailureCase cases[] = {
+        {"no arguments", {}, nullptr, "need arguments"},
+        {"verbose alone", {"-v"}, nullptr, "no text to print"},
+        {"address alone at a terminal", {"h"}, nullptr, "no text to print"},
+        {"lines with a pipe", {"h", "a"}, "data", "can not use text arguments with stdin"},
+        {"lines with an empty pipe", {"h", "a"}, "", "can not use text arguments with stdin"},
+        {"unknown option", {"h", "-x", "a"}, nullptr, "unknown option -x"},
+        {"a line that begins with -", {"h", "-5 deg"}, nullptr, "unknown option -5 deg"},
+        {"a lone -", {"h", "-"}, nullptr, "unknown option -"},
+        {"upper-case S", {"-S", "h", "a"}, nullptr, "unknown option -S"},
+        {"upper-case Verbose", {"-Verbose", "h", "a"}, nullptr, "unknown option -Verbose"},
+        {"blank address", {"", "a"}, nullptr, "need ip address"},
+        {"empty standard input", {"h"}, "", ""},
+        {"message cut at 127", {longOption}, nullptr,
+         ("unknown option " + longOption).substr(0, 127)},
+    };
+    for (const FailureCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string data = c.stdinData == nullptr ? std::string() : c.stdinData;
+        const Prepared result = prepare(c.arguments, c.stdinData == nullptr ? nullptr : &data);
+        EXPECT_FALSE(result.ok);
+        EXPECT_EQ(result.message, c.message);
+        EXPECT_EQ(result.urlBase, "");
+        EXPECT_EQ(result.urlData, "");
+    }
+}
+
+TEST(ClientPrepare, StandardInputIsEscapedAsOnePiece) {
+    const std::string text = "Line 1\nLine 2\n";
+    const Prepared result = prepare({"-epl", "10.0.0.5"}, &text);
+    ASSERT_TRUE(result.ok) << result.message;
+    EXPECT_EQ(result.urlData, "/epl/Line%201%0aLine%202%0a");
+}
+
+// The job is read back with the library's own decoder, byte for byte.
+TEST(ClientPrepare, PrintJobTravelsAsUrlSafeBase64) {
+    std::string job(10000, '\0');
+    for (size_t i = 0; i < job.size(); i++) {
+        job[i] = static_cast<char>((i * 7 + 3) % 256);
+    }
+    const std::string printer(40, 'P');
+    const Prepared result = prepare({"-print=" + printer, "10.0.0.5"}, &job);
+    ASSERT_TRUE(result.ok) << result.message;
+    const std::string prefix = "/print-" + printer + "/base64:";
+    ASSERT_EQ(result.urlData.substr(0, prefix.size()), prefix);
+    const std::string encoded = result.urlData.substr(prefix.size());
+    EXPECT_EQ(encoded.find_first_of("+/"), std::string::npos);
+    dwBase64 codec;
+    ASSERT_TRUE(codec.Decode(encoded.data(), static_cast<uint32_t>(encoded.size()), false, true));
+    uint32_t length = 0;
+    const unsigned char* bytes = codec.Decoded(&length);
+    ASSERT_NE(bytes, nullptr);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes), length), job);
+}
+
+TEST(ClientPrepare, PrinterNameOptions) {
+    const std::string job = "Man";
+    const RequestCase cases[] = {
+        {"-print=HP4", {"-print=HP4", "h"}, "http://h", "/print-HP4/base64:TWFu"},
+        {"-printer names printer r", {"-printer", "h"}, "http://h", "/print-r/base64:TWFu"},
+        {"-print leaves the name blank", {"-print", "h"}, "http://h", "/print-/base64:TWFu"},
+        {"later -print= replaces the name", {"-print=A", "-print=B", "h"}, "http://h",
+         "/print-B/base64:TWFu"},
+        {"a later format wins over -print=", {"-print=HP4", "-zpl", "h"}, "http://h",
+         "/zpl/Man"},
+        {"-print= wins over an earlier format", {"-zpl", "-print=HP4", "h"}, "http://h",
+         "/print-HP4/base64:TWFu"},
+        {"name escaped in the path", {"-print=Hall 2/B", "h"}, "http://h",
+         "/print-Hall%202%eeB/base64:TWFu"},
+    };
+    for (const RequestCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Prepared result = prepare(c.arguments, &job);
+        EXPECT_TRUE(result.ok) << result.message;
+        EXPECT_EQ(result.urlData, c.urlData);
+    }
+}
+
+TEST(ClientPrepare, VerboseShowsBannerOnceAndTheRequestLines) {
+    const Prepared result = prepare({"-v", "-zpl", "-v", "10.0.0.5", "^XA", "^XZ"});
+    ASSERT_TRUE(result.ok) << result.message;
+    const std::string expected = "// --- Tagwire client (tagwire.example) " + std::string(71 - 37, '-') +
+                                 "\n// Copyright (c) the Tagwire client developers. All rights "
+                                 "reserved.\n//\n"
+                                 "// ip address:     10.0.0.5\n"
+                                 "// url base:       http://10.0.0.5\n"
+                                 "// url data:       /zpl/%5eXA/%5eXZ\n";
+    EXPECT_EQ(result.shown, expected);
+}
+
+TEST(ClientPrepare, NoBannerWhenTheScanStopsBeforeVerbose) {
+    const Prepared result = prepare({"-x", "-v", "h", "a"});
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.shown, "");
+}
+
+TEST(ClientPrepare, RequestLinesAreCutAt79Characters) {
+    const std::string line(120, 'a');
+    const Prepared result = prepare({"-v", "h", line});
+    ASSERT_TRUE(result.ok);
+    const std::string last = result.shown.substr(result.shown.rfind("// url data:"));
+    EXPECT_EQ(last, "// url data:       /ascii/" + std::string(79 - 26, 'a') + "\n");
+}
+
+} // namespace

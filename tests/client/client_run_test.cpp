@@ -1,0 +1,82 @@
+// What a run prints when it ends before the network: usage, the red result
+// line, and formatName.
+#include "client.h"
+
+#include "client/stored_arguments.h"
+#include "support/stdout_capture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+        lines.push_back(text.substr(start, end - start));
+    }
+    return lines;
+}
+
+TEST(ClientRun, NoArgumentsShowsBannerUsageAndNeedArguments) {
+    StoredArguments stored({});
+    StdoutCapture capture;
+    bool ok = true;
+    {
+        jtClient client;
+        ok = client.Run();
+    }
+    const std::vector<std::string> lines = linesOf(capture.Finish());
+    EXPECT_FALSE(ok);
+    ASSERT_EQ(lines.size(), 3u + 24u + 1u);
+    EXPECT_EQ(lines[0].size(), 3u + 71u);
+    EXPECT_EQ(lines[0].substr(0, 40), "// --- Tagwire client (tagwire.example) ");
+    EXPECT_EQ(lines[2], "//");
+    EXPECT_EQ(lines[3], "// Purpose: The Tagwire client is used to submit label print");
+    EXPECT_EQ(lines[6], "//");
+    EXPECT_EQ(lines[18], "//");
+    EXPECT_EQ(lines[26], "//    properly formatted for the requested printer.");
+    for (size_t i = 0; i + 1 < lines.size(); i++) {
+        SCOPED_TRACE(lines[i]);
+        EXPECT_EQ(lines[i].substr(0, 2), "//");
+        EXPECT_LE(lines[i].size(), 79u);
+    }
+    // Not a terminal: the colour reaches no byte of the output.
+    EXPECT_EQ(lines[27], "0need arguments");
+}
+
+TEST(ClientRun, CommentLines) {
+    const struct {
+        const char* text;
+        std::string shown;
+    } cases[] = {
+        {"", "//\n"},
+        {"word", "// word\n"},
+        {"  indented", "//   indented\n"},
+        {"trailing   ", "// trailing\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        StdoutCapture capture;
+        jtClient::PrintCommentLine(c.text);
+        EXPECT_EQ(capture.Finish(), c.shown);
+    }
+    const std::string longText(100, 'x');
+    StdoutCapture capture;
+    jtClient::PrintCommentLine(longText.c_str());
+    EXPECT_EQ(capture.Finish(), "// " + std::string(76, 'x') + "\n");
+}
+
+TEST(ClientRun, FormatNames) {
+    EXPECT_STREQ(formatName(formatNull), "null");
+    EXPECT_STREQ(formatName(formatEpl), "epl");
+    EXPECT_STREQ(formatName(formatZpl), "zpl");
+    EXPECT_STREQ(formatName(formatAscii), "ascii");
+    EXPECT_STREQ(formatName(formatPage), "page");
+    EXPECT_EQ(formatName(5), nullptr);
+}
+
+} // namespace

@@ -1,0 +1,42 @@
+#pragma once
+// Points standard input (descriptor 0) at a new pseudo-terminal while the
+// object lives, so the program sees an interactive console.
+
+#include <cstdlib>
+#include <fcntl.h>
+#include <unistd.h>
+
+class TerminalInput {
+  public:
+    TerminalInput() {
+        master_ = posix_openpt(O_RDWR | O_NOCTTY);
+        if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) {
+            return;
+        }
+        const int slave = open(ptsname(master_), O_RDWR | O_NOCTTY);
+        if (slave < 0) {
+            return;
+        }
+        saved_ = dup(STDIN_FILENO);
+        dup2(slave, STDIN_FILENO);
+        close(slave);
+    }
+    ~TerminalInput() {
+        if (saved_ >= 0) {
+            dup2(saved_, STDIN_FILENO);
+            close(saved_);
+        }
+        if (master_ >= 0) {
+            close(master_);
+        }
+    }
+    TerminalInput(const TerminalInput&) = delete;
+    TerminalInput& operator=(const TerminalInput&) = delete;
+
+    // False when the system has no pseudo-terminals to give.
+    bool Ready() const { return saved_ >= 0; }
+
+  private:
+    int master_ = -1; // our end of the terminal
+    int saved_ = -1;  // the original descriptor 0
+};

@@ -1,0 +1,261 @@
+"""Shared pieces of the end-to-end tests: running the real tagwcl binary with
+a chosen standard input, the stand-in label server, and loopback peers that
+misbehave on request. Every wait is bounded."""
+
+import os
+import pathlib
+import pty
+import queue
+import shutil
+import signal
+import socket
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import unittest
+
+SOURCE_ROOT = pathlib.Path(__file__).resolve().parents[2]
+LABEL_SERVER = SOURCE_ROOT / "tools" / "label_server.py"
+
+# Set by run_e2e.py from its arguments.
+TAGWCL = os.environ.get("TAGWCL", "")
+
+RUN_SECONDS = 60  # longest a single tagwcl run may take
+WAIT_SECONDS = 10  # longest a peer or the server waits for anything
+
+USER_AGENT_REQUEST_LINE = b"User-Agent: dwtcp/0.01 dwtcp/1.0\n"
+
+# Settings of the calling environment that would change what tagwcl does.
+CLEARED_ENVIRONMENT = ("DW_COLUMNS", "COLUMNS", "DW_TCP_LOG", "DW_TRUST_CA", "NO_COLOR",
+                       "OPENSSL_CONF")
+
+TERMINAL = "terminal"  # standard input a pseudo-terminal
+
+
+class Result:
+    def __init__(self, status, output, errors):
+        self.status = status
+        self.output = output  # bytes of standard output
+        self.errors = errors  # bytes of standard error
+
+    @property
+    def text(self):
+        return self.output.decode("utf-8", "replace")
+
+    @property
+    def lines(self):
+        return self.text.splitlines()
+
+    @property
+    def result_line(self):
+        lines = self.lines
+        return lines[-1] if lines else ""
+
+    def __repr__(self):
+        return f"status {self.status}, output {self.output[-2000:]!r}, errors {self.errors[-2000:]!r}"
+
+
+def client_environment(extra=None):
+    environment = {key: value for key, value in os.environ.items()
+                   if key not in CLEARED_ENVIRONMENT}
+    environment.update(extra or {})
+    return environment
+
+
+def start_client(arguments, stdin=TERMINAL, cwd=None, env=None):
+    """Starts tagwcl. stdin: TERMINAL, bytes for a pipe, a path for a file,
+    or None for /dev/null. Returns (process, terminal master fd or None)."""
+    master = None
+    pipe_data = None
+    if stdin == TERMINAL:
+        master, slave = pty.openpty()
+        stdin_handle = slave
+    elif isinstance(stdin, (bytes, bytearray)):
+        stdin_handle = subprocess.PIPE
+        pipe_data = bytes(stdin)
+    elif stdin is None:
+        stdin_handle = subprocess.DEVNULL
+    else:
+        stdin_handle = open(stdin, "rb")
+    process = subprocess.Popen([TAGWCL, *arguments], stdin=stdin_handle, stdout=subprocess.PIPE,
+                               stderr=subprocess.PIPE, cwd=cwd, env=client_environment(env))
+    if stdin == TERMINAL:
+        os.close(slave)
+    elif hasattr(stdin_handle, "close"):
+        stdin_handle.close()
+    process.pipe_data = pipe_data
+    return process, master
+
+
+def finish_client(process, master):
+    try:
+        output, errors = process.communicate(process.pipe_data, timeout=RUN_SECONDS)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        output, errors = process.communicate()
+        raise AssertionError(f"tagwcl did not end within {RUN_SECONDS} s: {output[-500:]!r}")
+    finally:
+        if master is not None:
+            os.close(master)
+    return Result(process.returncode, output, errors)
+
+
+def run_client(arguments, stdin=TERMINAL, cwd=None, env=None):
+    process, master = start_client(arguments, stdin, cwd, env)
+    return finish_client(process, master)
+
+
+class ClientTestCase(unittest.TestCase):
+    """Runs every test in a fresh working folder, and checks of every run
+    that standard output, not a terminal, carries no escape byte."""
+
+    def setUp(self):
+        self.folder = pathlib.Path(tempfile.mkdtemp(prefix="tagwcl-e2e."))
+        self.addCleanup(shutil.rmtree, self.folder, True)
+
+    def run_client(self, arguments, stdin=TERMINAL, env=None, cwd=None):
+        result = run_client(arguments, stdin, cwd or self.folder, env)
+        self.assertNotIn(b"\x1b", result.output, result)
+        return result
+
+    def assertAccepted(self, result):
+        self.assertEqual(result.status, 0, result)
+        self.assertTrue(result.result_line.startswith("1"), result)
+
+    def assertRefused(self, result, line):
+        self.assertEqual(result.status, 1, result)
+        self.assertEqual(result.result_line, line, result)
+
+
+class LabelServer:
+    """tools/label_server.py in a child process, on a free port."""
+
+    def __init__(self, folder, https=False, printers=None):
+        self.state = pathlib.Path(folder) / "server"
+        arguments = [sys.executable, str(LABEL_SERVER), "--state", str(self.state)]
+        if https:
+            arguments.append("--https")
+        if printers:
+            arguments += ["--printers", ",".join(printers)]
+        self.process = subprocess.Popen(arguments, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                        stdin=subprocess.DEVNULL)
+        self.trust_file = None
+        self.url = None
+        lines = queue.Queue()
+        threading.Thread(target=self._read_lines, args=(lines,), daemon=True).start()
+        deadline = time.monotonic() + 30
+        while self.url is None:
+            try:
+                line = lines.get(timeout=max(0.1, deadline - time.monotonic()))
+            except queue.Empty:
+                self.stop()
+                raise AssertionError("label server did not start")
+            if line.startswith("DW_TRUST_CA="):
+                self.trust_file = line.split("=", 1)[1]
+            elif "listening on " in line:
+                self.url = line.split("listening on ", 1)[1].split()[0]
+        self.address = self.url.split("://", 1)[1]
+        self.port = int(self.address.rsplit(":", 1)[1])
+        self.spool = self.state / "spool"
+
+    def _read_lines(self, lines):
+        for raw in self.process.stdout:
+            lines.put(raw.decode("utf-8", "replace").strip())
+
+    def spooled(self):
+        return sorted(self.spool.glob("job-*"))
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.send_signal(signal.SIGTERM)
+            try:
+                self.process.wait(timeout=WAIT_SECONDS)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+        for stream in (self.process.stdout, self.process.stderr):
+            stream.close()
+
+
+def http_reply(body, status="200 OK", line_end=b"\r\n", length=True):
+    head = [b"HTTP/1.0 " + status.encode()]
+    if length:
+        head.append(b"Content-Length: " + str(len(body)).encode())
+    return line_end.join(head) + line_end + line_end + body
+
+
+class LoopbackPeer:
+    """A TCP peer on 127.0.0.1 for one connection: it reads the request head,
+    records it, then answers with reply bytes and closes, or holds the
+    connection open (hold=True) until stopped. Gives up after WAIT_SECONDS."""
+
+    def __init__(self, reply=b"", hold=False, close_after_reply=True):
+        self.reply = reply
+        self.hold = hold
+        self.close_after_reply = close_after_reply
+        self.requests = []
+        self.connections = 0
+        self.got_request = threading.Event()
+        self.done = threading.Event()
+        self.stopping = threading.Event()
+        self.listener = socket.create_server(("127.0.0.1", 0))
+        # Short waits, so that stop ends the accept loop at once.
+        self.listener.settimeout(0.1)
+        self.address = f"127.0.0.1:{self.listener.getsockname()[1]}"
+        self.thread = threading.Thread(target=self._serve, daemon=True)
+        self.thread.start()
+
+    def _accept(self):
+        deadline = time.monotonic() + WAIT_SECONDS
+        while not self.stopping.is_set() and time.monotonic() < deadline:
+            try:
+                return self.listener.accept()[0]
+            except socket.timeout:
+                continue
+            except OSError:
+                return None
+        return None
+
+    def _serve(self):
+        connection = self._accept()
+        if connection is None:
+            self.done.set()
+            return
+        self.connections += 1
+        with connection:
+            connection.settimeout(WAIT_SECONDS)
+            request = b""
+            try:
+                while b"\n\n" not in request and b"\r\n\r\n" not in request:
+                    chunk = connection.recv(65536)
+                    if not chunk:
+                        break
+                    request += chunk
+            except OSError:
+                pass
+            self.requests.append(request)
+            self.got_request.set()
+            try:
+                if self.hold:
+                    self.stopping.wait(WAIT_SECONDS)
+                else:
+                    connection.sendall(self.reply)
+                    if not self.close_after_reply:
+                        self.stopping.wait(WAIT_SECONDS)
+            except OSError:
+                pass
+        self.done.set()
+
+    def stop(self):
+        self.stopping.set()
+        self.thread.join(WAIT_SECONDS + 1)
+        self.listener.close()
+
+
+def unused_port():
+    """A port on 127.0.0.1 that nothing listens on (closed right away)."""
+    with socket.socket() as probe:
+        probe.bind(("127.0.0.1", 0))
+        return probe.getsockname()[1]

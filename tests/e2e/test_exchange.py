@@ -1,0 +1,100 @@
+"""Whole requests through the stand-in label server: what arrives in its
+spool folder, byte for byte, and what tagwcl prints meanwhile."""
+
+import random
+import re
+import unittest
+
+from harness import ClientTestCase, LabelServer
+
+# A trace line: the 12-hour time stamp at column 0, a label at column 10.
+TRACE_LINE = re.compile(r"^[ 1][0-9]:[0-5][0-9]:[0-5][0-9][ap] ")
+
+
+class StandInServer(ClientTestCase):
+    def setUp(self):
+        super().setUp()
+        self.server = LabelServer(self.folder, printers=["HP4"])
+        self.addCleanup(self.server.stop)
+
+    def spooled_bytes(self):
+        files = self.server.spooled()
+        self.assertEqual(len(files), 1, files)
+        return files[0].read_bytes()
+
+    def test_label_lines_arrive_one_per_line(self):
+        result = self.run_client(["-zpl", self.server.address, "^XA", "  lead", "", "trail   ", "^XZ"])
+        self.assertAccepted(result)
+        self.assertIn("accepted zpl, 5 lines", result.result_line)
+        self.assertEqual(self.spooled_bytes(), b"^XA\n  lead\n\ntrail\n^XZ\n")
+        self.assertEqual(len(result.lines), 1, result)
+
+    def test_binary_job_arrives_byte_exact(self):
+        job = random.Random(7).randbytes(10_000)
+        result = self.run_client(["-print=HP4", self.server.address], stdin=job)
+        self.assertAccepted(result)
+        self.assertEqual(self.spooled_bytes(), job)
+
+    def test_large_text_on_standard_input_arrives_whole(self):
+        alphabet = bytes(b for b in range(1, 256) if b not in (0xEE, 0xEF))
+        generator = random.Random(11)
+        text = bytes(generator.choice(alphabet) for _ in range(99_999)) + b"\n"
+        result = self.run_client(["-ascii", self.server.address], stdin=text)
+        self.assertAccepted(result)
+        self.assertEqual(self.spooled_bytes(), text)
+
+    def test_one_megabyte_job_arrives_whole(self):
+        job = random.Random(5).randbytes(1_000_000)
+        result = self.run_client(["-print=HP4", self.server.address], stdin=job)
+        self.assertAccepted(result)
+        self.assertEqual(self.spooled_bytes(), job)
+
+    def test_server_refusal_is_the_red_line(self):
+        result = self.run_client(["-print=Other", self.server.address], stdin=b"job")
+        self.assertRefused(result, "0unknown printer Other")
+        self.assertEqual(self.server.spooled(), [])
+
+    def test_verbose_trace_in_order(self):
+        result = self.run_client(["-v", self.server.address, "line"])
+        self.assertAccepted(result)
+        lines = result.lines
+        self.assertTrue(lines[0].startswith("// --- Tagwire client"), result)
+        self.assertEqual(lines[3], f"// ip address:     {self.server.address}")
+        self.assertEqual(lines[4], f"// url base:       http://{self.server.address}")
+        self.assertEqual(lines[5], "// url data:       /ascii/line")
+        trace = lines[6:-1]
+        self.assertTrue(trace, result)
+        for line in trace:
+            self.assertRegex(line, TRACE_LINE)
+        self.assertTrue(any("get /ascii/line" in line for line in trace), result)
+
+    def test_quiet_run_prints_only_the_result_line(self):
+        result = self.run_client([self.server.address, "line"])
+        self.assertAccepted(result)
+        self.assertEqual(len(result.lines), 1, result)
+
+    def test_columns_cut_the_result_line(self):
+        for variable in ("DW_COLUMNS", "COLUMNS"):
+            with self.subTest(variable):
+                result = self.run_client([self.server.address, "a line long enough to be cut"],
+                                         env={variable: "40"})
+                self.assertAccepted(result)
+                self.assertEqual(len(result.result_line), 39, result)
+        self.assertEqual(len(self.server.spooled()), 2)
+
+    def test_message_log_records_both_directions(self):
+        (self.folder / "dw.env").write_text("DW_TCP_LOG=both\n")
+        result = self.run_client([self.server.address, "logged line"])
+        self.assertAccepted(result)
+        log = (self.folder / "message.log").read_bytes()
+        self.assertIn(b"GET /ascii/logged%20line HTTP/1.0", log)
+        self.assertIn(b"accepted ascii, 1 line", log)
+
+    def test_no_message_log_unless_asked(self):
+        result = self.run_client([self.server.address, "line"])
+        self.assertAccepted(result)
+        self.assertFalse((self.folder / "message.log").exists())
+
+
+if __name__ == "__main__":
+    unittest.main()

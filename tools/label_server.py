@@ -1,0 +1,312 @@
+#!/usr/bin/env python3
+"""A stand-in label server for development, demos and tests.
+
+It answers the GET requests of tagwcl on 127.0.0.1, over HTTP or, with
+--https, over HTTPS with a throwaway certificate authority of its own:
+
+    /epl/<line>/<line>...         label lines (also /zpl/..., /ascii/...)
+    /ascii/<escaped file>         a whole file as one piece
+    /print-<name>/base64:<job>    a page-printer job in URL-safe base64
+
+Each accepted job is written to the spool folder as one file, the label
+lines one per line or the job's exact bytes, and the reply body is one line:
+"1" and a confirmation, or "0" and the reason.
+
+    tools/label_server.py [--https] [--port N] [--state DIR] [--spool DIR]
+                          [--printers NAME,NAME...]
+
+It prints the URL it listens on (and, for HTTPS, the dw.env line that
+trusts its certificate authority), logs one line per request to standard
+error and stops on SIGTERM or Ctrl-C. Python 3 standard library only; the
+certificates are made with the openssl command.
+"""
+
+import argparse
+import base64
+import binascii
+import http.server
+import os
+import pathlib
+import signal
+import ssl
+import subprocess
+import sys
+import threading
+
+LABEL_FORMATS = ("epl", "zpl", "ascii")
+PRINT_PREFIX = "print-"
+BASE64_PREFIX = b"base64:"
+# Longest request line read; label data of a large job travels in the path.
+LONGEST_REQUEST_LINE = 64 * 1024 * 1024
+HEX_DIGITS = b"0123456789abcdefABCDEF"
+
+
+def unescape(segment):
+    """Percent codes back to bytes, "+" as a blank; the codes and raw bytes
+    0xEE and 0xEF stand for "/" and "\\", as the client's escaping writes
+    them. Of "%" and two characters only the leading hex digits count."""
+    out = bytearray()
+    at = 0
+    while at < len(segment):
+        byte = segment[at]
+        if byte == ord("%"):
+            if at + 2 >= len(segment):
+                raise ValueError("short percent code")
+            digits = segment[at + 1:at + 3]
+            value = 0
+            for digit in digits:
+                if digit not in HEX_DIGITS:
+                    break
+                value = value * 16 + int(chr(digit), 16)
+            byte = value
+            at += 3
+        else:
+            if byte == ord("+"):
+                byte = ord(" ")
+            at += 1
+        if byte == 0xEE:
+            byte = ord("/")
+        elif byte == 0xEF:
+            byte = ord("\\")
+        out.append(byte)
+    return bytes(out)
+
+
+def decode_job(encoded):
+    """URL-safe base64 (padding optional) to bytes; ValueError when bad."""
+    if not encoded:
+        raise ValueError("empty")
+    try:
+        return base64.urlsafe_b64decode(encoded + b"=" * (-len(encoded) % 4))
+    except (binascii.Error, ValueError) as error:
+        raise ValueError(str(error)) from error
+
+
+class Refusal(Exception):
+    """A request the server answers with "0" and the reason."""
+
+
+class Spool:
+    """Numbered job files in one folder: job-0001-ascii.txt, job-0002-HP4.prn."""
+
+    def __init__(self, folder):
+        self.folder = pathlib.Path(folder)
+        self.folder.mkdir(parents=True, exist_ok=True)
+        self.lock = threading.Lock()
+        self.number = len(list(self.folder.glob("job-*")))
+
+    def write(self, tag, suffix, data):
+        safe_tag = "".join(c if c.isalnum() or c in "-_" else "_" for c in tag) or "_"
+        with self.lock:
+            self.number += 1
+            name = f"job-{self.number:04d}-{safe_tag}.{suffix}"
+            (self.folder / name).write_bytes(data)
+        return name
+
+
+class LabelService:
+    """Judges one request path and spools what it accepts."""
+
+    def __init__(self, spool, printers):
+        self.spool = spool
+        self.printers = printers
+
+    def answer(self, path):
+        try:
+            return "1" + self.accept(path)
+        except Refusal as refusal:
+            return "0" + str(refusal)
+
+    def accept(self, path):
+        raw = path.encode("latin-1")
+        if not raw.startswith(b"/"):
+            raise Refusal("bad request path")
+        kind, _, rest = raw[1:].partition(b"/")
+        kind_text = kind.decode("latin-1")
+        if kind_text.startswith(PRINT_PREFIX):
+            try:
+                printer = unescape(kind[len(PRINT_PREFIX):]).decode("utf-8", "replace")
+            except ValueError:
+                raise Refusal("bad percent code") from None
+            return self.accept_job(printer, rest)
+        if kind_text not in LABEL_FORMATS:
+            raise Refusal(f"unknown format {kind_text[:40]}")
+        return self.accept_labels(kind_text, rest)
+
+    def accept_labels(self, label_format, rest):
+        segments = rest.replace(b"?", b"/").split(b"/")
+        try:
+            lines = [unescape(segment) for segment in segments]
+        except ValueError:
+            raise Refusal("bad percent code") from None
+        while lines and lines[-1] == b"":
+            lines.pop()
+        if not lines:
+            raise Refusal("empty content")
+        # A single blank is how a blank label line travels.
+        lines = [b"" if line == b" " else line for line in lines]
+        text = b"".join(line if line.endswith(b"\n") else line + b"\n" for line in lines)
+        name = self.spool.write(label_format, "txt", text)
+        # A file sent whole is one piece of several lines: count the lines.
+        count = text.count(b"\n")
+        noun = "line" if count == 1 else "lines"
+        return f"accepted {label_format}, {count} {noun}, spooled {name}"
+
+    def accept_job(self, printer, rest):
+        if not printer.strip():
+            raise Refusal("need printer name")
+        if self.printers and printer not in self.printers:
+            raise Refusal(f"unknown printer {printer[:40]}")
+        if not rest.startswith(BASE64_PREFIX):
+            raise Refusal("bad base64: job must start with base64:")
+        encoded = rest[len(BASE64_PREFIX):]
+        if not encoded:
+            raise Refusal("empty content")
+        try:
+            job = decode_job(encoded)
+        except ValueError:
+            raise Refusal("bad base64") from None
+        if not job:
+            raise Refusal("empty content")
+        name = self.spool.write(printer, "prn", job)
+        return f"accepted job for {printer}, {len(job)} bytes, spooled {name}"
+
+
+class LabelHandler(http.server.BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.0"
+    server_version = "label-server/1.0"
+    sys_version = ""
+
+    def handle_one_request(self):
+        # As the standard handler, with room for label data in the path.
+        try:
+            self.raw_requestline = self.rfile.readline(LONGEST_REQUEST_LINE + 1)
+            if len(self.raw_requestline) > LONGEST_REQUEST_LINE:
+                self.send_error(414)
+                return
+            if not self.raw_requestline:
+                self.close_connection = True
+                return
+            if not self.parse_request():
+                return
+            if self.command != "GET":
+                self.send_error(501)
+                return
+            self.do_GET()
+            self.wfile.flush()
+        except TimeoutError as error:
+            self.log_error("request timed out: %r", error)
+            self.close_connection = True
+
+    def do_GET(self):
+        self.answer = self.server.service.answer(self.path)
+        body = self.answer.encode("utf-8")
+        self.send_response(200)
+        self.send_header("Content-Type", "text/plain; charset=utf-8")
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
+
+    def log_request(self, code="-", size="-"):
+        path = self.path if len(self.path) <= 60 else self.path[:57] + "..."
+        self.log_message("%s %s -> %s", self.command, path, getattr(self, "answer", code))
+
+
+class LabelServer(http.server.ThreadingHTTPServer):
+    daemon_threads = True
+
+    def __init__(self, port, service, tls_context):
+        super().__init__(("127.0.0.1", port), LabelHandler)
+        self.service = service
+        self.tls_context = tls_context
+
+    def get_request(self):
+        connection, address = super().get_request()
+        connection.settimeout(30)
+        if self.tls_context is not None:
+            # The handshake runs on the first read, in the request's own thread.
+            connection = self.tls_context.wrap_socket(connection, server_side=True,
+                                                      do_handshake_on_connect=False)
+        return connection, address
+
+    def handle_error(self, request, client_address):
+        error = sys.exc_info()[1]
+        sys.stderr.write(f"{client_address[0]} - connection failed: {error}\n")
+
+
+def openssl(*arguments):
+    subprocess.run(["openssl", *arguments], check=True, stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL)
+
+
+def make_certificates(state):
+    """A certificate authority and a server certificate for localhost and
+    127.0.0.1, made once per state folder. Returns (ca, cert, key) paths."""
+    ca, ca_key = state / "ca.pem", state / "ca.key"
+    cert, key = state / "server.pem", state / "server.key"
+    if all(path.exists() for path in (ca, ca_key, cert, key)):
+        return ca, cert, key
+    state.mkdir(parents=True, exist_ok=True)
+    curve = ("-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes")
+    openssl("req", "-x509", *curve, "-keyout", str(ca_key), "-out", str(ca), "-days", "30",
+            "-subj", "/CN=label server stand-in CA",
+            "-addext", "basicConstraints=critical,CA:TRUE",
+            "-addext", "keyUsage=critical,keyCertSign,cRLSign")
+    request = state / "server.csr"
+    openssl("req", *curve, "-keyout", str(key), "-out", str(request), "-subj", "/CN=localhost")
+    extensions = state / "server.ext"
+    extensions.write_text("subjectAltName=DNS:localhost,IP:127.0.0.1\n"
+                          "basicConstraints=CA:FALSE\n"
+                          "keyUsage=critical,digitalSignature\n"
+                          "extendedKeyUsage=serverAuth\n")
+    openssl("x509", "-req", "-in", str(request), "-CA", str(ca), "-CAkey", str(ca_key),
+            "-CAcreateserial", "-out", str(cert), "-days", "30", "-extfile", str(extensions))
+    for path in (ca_key, key):
+        path.chmod(0o600)
+    return ca, cert, key
+
+
+def parse_arguments(argv):
+    parser = argparse.ArgumentParser(description="Stand-in label server on 127.0.0.1.")
+    parser.add_argument("--https", action="store_true", help="serve HTTPS instead of HTTP")
+    parser.add_argument("--port", type=int, default=0, help="port to listen on (0: any free one)")
+    parser.add_argument("--state", default=".label-server",
+                        help="folder for the certificates and the spool (default .label-server)")
+    parser.add_argument("--spool", help="folder for the job files (default <state>/spool)")
+    parser.add_argument("--printers", default="",
+                        help="comma-separated page printer names; any name when not given")
+    return parser.parse_args(argv)
+
+
+def main(argv):
+    options = parse_arguments(argv)
+    state = pathlib.Path(options.state).resolve()
+    spool = Spool(pathlib.Path(options.spool).resolve() if options.spool else state / "spool")
+    printers = {name.strip() for name in options.printers.split(",") if name.strip()}
+    tls_context = None
+    if options.https:
+        ca, cert, key = make_certificates(state)
+        tls_context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        tls_context.load_cert_chain(str(cert), str(key))
+        print(f"DW_TRUST_CA={ca}", flush=True)
+    server = LabelServer(options.port, LabelService(spool, printers), tls_context)
+    scheme = "https" if options.https else "http"
+    print(f"label server listening on {scheme}://127.0.0.1:{server.server_address[1]}"
+          f" (spool {spool.folder}, pid {os.getpid()})", flush=True)
+
+    def stop(signal_number, frame):
+        raise KeyboardInterrupt
+
+    signal.signal(signal.SIGTERM, stop)
+    try:
+        server.serve_forever(poll_interval=0.2)
+    except KeyboardInterrupt:
+        pass
+    finally:
+        server.server_close()
+    print("label server stopped", file=sys.stderr, flush=True)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
