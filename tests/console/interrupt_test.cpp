@@ -1,53 +1,13 @@
 #include "console/interrupt.h"
 
 #include "console/console_support.h"
+#include "support/child_process.h"
 
 #include <csignal>
 #include <gtest/gtest.h>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
-
-// What a child process printed and how it ended.
-struct ChildEnd {
-    std::string output;
-    int status; // exit status, or -1 when it did not exit normally
-};
-
-// Runs body in a child process with standard output on a pipe; the child
-// ends with status 77 if body returns.
-template <typename Body> ChildEnd runInChild(Body body) {
-    int ends[2];
-    if (pipe(ends) != 0) {
-        return {"(no pipe)", -1};
-    }
-    std::fflush(stdout);
-    const pid_t child = fork();
-    if (child == 0) {
-        close(ends[0]);
-        dup2(ends[1], STDOUT_FILENO);
-        close(ends[1]);
-        body();
-        std::fflush(stdout);
-        _exit(77);
-    }
-    close(ends[1]);
-    ChildEnd end{"", -1};
-    char chunk[256];
-    ssize_t got;
-    while ((got = read(ends[0], chunk, sizeof chunk)) > 0) {
-        end.output.append(chunk, static_cast<size_t>(got));
-    }
-    close(ends[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    if (WIFEXITED(status)) {
-        end.status = WEXITSTATUS(status);
-    }
-    return end;
-}
 
 dwTcpClient* const firstClient = reinterpret_cast<dwTcpClient*>(0x1000);
 dwTcpClient* const secondClient = reinterpret_cast<dwTcpClient*>(0x2000);
