@@ -209,7 +209,7 @@ void dwBase64::ReportForm(const void* form, uint32_t formLength, uint32_t* outLe
         *outLength = formLength;
     }
     if (form == nullptr) {
-        copyText(phrase(phraseNoDataFound), message);
+        composeMessage(message, {phraseNoDataFound});
     }
 }
 
