@@ -1,7 +1,7 @@
 # Shared settings for every project target: warnings, sanitizers, include root.
 
 add_library(dw_options INTERFACE)
-target_compile_options(dw_options INTERFACE -Wall -Wextra)
+target_compile_options(dw_options INTERFACE -Wall -Wextra -Wshadow -Wconversion)
 if(DW_WERROR)
   target_compile_options(dw_options INTERFACE -Werror)
 endif()

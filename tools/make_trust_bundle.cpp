@@ -23,7 +23,8 @@ constexpr std::size_t pieceLength = trustBundlePieceLength;
 bool encodeBase64(const std::string& bytes, std::string& text) {
     dwBase64 codec;
     uint32_t length = 0;
-    if (!codec.Encode(bytes.data(), static_cast<uint32_t>(bytes.size()), false, false)) {
+    if (!codec.Encode(bytes.data(), static_cast<uint32_t>(bytes.size()), base64OneLine,
+                      base64Standard)) {
         return false;
     }
     const char* encoded = codec.Encoded(&length);

@@ -93,7 +93,7 @@ void dwConsoleSupBase::PrintSlices(const char* text, int32_t lineMode) {
     const int32_t sliceLength = static_cast<int32_t>(width) - 1;
     int32_t offset = 0;
     for (int32_t slice = 0; slice < maxLineSlices && offset < length; slice++) {
-        char* line = LineBuffer(false);
+        char* line = LineBuffer(firstLineBuffer);
         if (line == nullptr) {
             return;
         }

@@ -44,6 +44,8 @@ class dwConsoleSupBase {
     // The first (second false) or second line buffer: a blank bounded text of
     // width - 1 characters, made on first use and cleared on later ones. Null
     // when it cannot be allocated.
+    static constexpr bool firstLineBuffer = false;
+    static constexpr bool secondLineBuffer = true;
     char* LineBuffer(bool second);
 
     // Prints the text in a line mode (see LineMode; any other value slices).

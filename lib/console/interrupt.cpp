@@ -3,7 +3,7 @@
 #include "platform/interrupt_signal.h"
 #include "platform/signal_safe.h"
 #include "text/bounded_text.h"
-#include "text/numbers.h"
+#include "text/message.h"
 
 #include <atomic>
 
@@ -98,11 +98,11 @@ void dwSignalHandler(int signalNumber) {
 
 const char* signalName(int32_t number) {
     static char name[16];
+    clearText(name);
     if (number == interruptSignal) {
-        setText(name, "interrupt");
+        composeMessage(name, {"interrupt"});
     } else {
-        setText(name, "signal");
-        appendNumberWord(number, name);
+        composeMessage(name, {"signal", number});
     }
     terminateText(name);
     return name;

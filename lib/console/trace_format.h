@@ -26,6 +26,8 @@ class dwConsoleSupFmt : public dwConsoleSupColor {
     // What does not fit is cut at the line's end.
     [[nodiscard]] static char* FormatTraceLine(const char* label, const char* value, bool withStamp,
                                                int32_t size);
+    static constexpr bool withTimeStamp = true; // withStamp of FormatTraceLine
+    static constexpr bool withoutTimeStamp = false;
 
     // A line of dashes with " label " laid in from column 8. Its length is
     // n - 1 with n = (size when above 32, else the trace line width - 2) -

@@ -33,6 +33,17 @@ inline constexpr int32_t dwSeekStart = 0;
 inline constexpr int32_t dwSeekCurrent = 1;
 inline constexpr int32_t dwSeekEnd = 2;
 
+// Flag arguments of Access (readCheck), Create (closeAfter) and Open
+// (readOnlyFlag, append), and of dwFileAccessible; any non-zero value sets a flag.
+inline constexpr uint32_t dwAccessExists = 0;
+inline constexpr uint32_t dwAccessReadable = 1;
+inline constexpr uint32_t dwCreateKeepOpen = 0;
+inline constexpr uint32_t dwCreateThenClose = 1;
+inline constexpr uint32_t dwOpenReadWrite = 0;
+inline constexpr uint32_t dwOpenReadOnly = 1;
+inline constexpr uint32_t dwOpenAtPosition = 0; // writes go where the file position is
+inline constexpr uint32_t dwOpenAppend = 1;     // every write goes to the end
+
 // Fields of StatField.
 inline constexpr int32_t dwStatSize = 0;
 inline constexpr int32_t dwStatChangeTime = 1; // status change, standing for creation
@@ -76,7 +87,7 @@ class dwDbFileAccess : public dwDbFileWin {
     dwDbFileAccess();
     ~dwDbFileAccess() override; // Close, which finds nothing open after the upper layers
 
-    // 0 when name exists (readCheck 0) or is readable (readCheck non-zero).
+    // True when name exists (readCheck 0) or is readable (readCheck non-zero).
     // Failure: "Access failure <n>: <name>" with the name as the caller gave
     // it. The object's file name and descriptor are not touched.
     [[nodiscard]] virtual bool Access(const char* name, uint32_t readCheck);

@@ -20,7 +20,7 @@ constexpr int32_t openReadWriteFlags =
 constexpr int32_t readWritePermission = runtimePermissionRead | runtimePermissionWrite; // 0x180
 
 int32_t callSopen(const char* name, int32_t flags, int32_t permission) {
-    dwSopenEntry sopen = dwRuntime._sopen != nullptr ? dwRuntime._sopen : &runtimeSopen;
+    dwSopenEntry sopen = runtimeEntryOr(dwRuntime._sopen, &runtimeSopen);
     return sopen(name, flags, runtimeShareDenyNone, permission);
 }
 
@@ -59,7 +59,7 @@ bool dwDbFileAccess::Access(const char* name, uint32_t readCheck) {
     if (dwFileNameNormalize(name, normalised, messageArea) == nullptr) {
         return false;
     }
-    dwAccessEntry access = dwRuntime._access != nullptr ? dwRuntime._access : &runtimeAccess;
+    dwAccessEntry access = runtimeEntryOr(dwRuntime._access, &runtimeAccess);
     if (access(normalised, readCheck != 0 ? runtimeAccessRead : runtimeAccessExists) == -1) {
         composeFailureOnName(messageArea, labelAccess, lastErrorNumber(), name);
         return false;
@@ -112,7 +112,7 @@ bool dwDbFileAccess::Close() {
         return false;
     }
     bool flushed = FlushIfPending();
-    dwCloseEntry close = dwRuntime._close != nullptr ? dwRuntime._close : &runtimeClose;
+    dwCloseEntry close = runtimeEntryOr(dwRuntime._close, &runtimeClose);
     int32_t result = close(descriptor);
     descriptor = -1;
     if (result == -1) {

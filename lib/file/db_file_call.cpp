@@ -6,7 +6,7 @@
 #include "platform/runtime_files.h"
 #include "text/bounded_text.h"
 #include "text/char_class.h"
-#include "text/numbers.h"
+#include "text/message.h"
 #include "text/path_names.h"
 #include "text/text_search.h"
 
@@ -28,8 +28,8 @@ bool dwDbFileCall::MakeDir(const char* name) {
     (void)dwFileNameNormalize(name, normalised, messageArea);
     if (runtimeMakeDir(normalised) == -1) {
         composeFailureNumber(messageArea, labelMakeDir, lastErrorNumber());
-        appendText(punctuation(punctComma), messageArea);
-        appendWords(messageArea, {name, wordExists, wordOr, menuWrite, "protected"});
+        appendWords(messageArea,
+                    {touching(punctComma), name, wordExists, wordOr, menuWrite, "protected"});
         return false;
     }
     return true;
@@ -64,7 +64,7 @@ bool dwDbFileCall::Delete(const char* name) {
 }
 
 bool dwDbFileCall::Exists(const char* name, char* callerArea) {
-    if (!Open(name, 1, 0)) {
+    if (!Open(name, dwOpenReadOnly, dwOpenAtPosition)) {
         return false;
     }
     composeMessage(callerArea, {menuFile, phraseAlreadyExists, name});
@@ -77,9 +77,9 @@ bool dwDbFileCall::OpenOrCreate(const char* name, uint32_t* created) {
         *created = 0;
     }
     if (Exists(name, nullptr)) {
-        return Open(name, 0, 1);
+        return Open(name, dwOpenReadWrite, dwOpenAppend);
     }
-    if (!Create(name, 0)) {
+    if (!Create(name, dwCreateKeepOpen)) {
         return false;
     }
     if (created != nullptr) {

@@ -6,7 +6,7 @@
 #include "platform/runtime_files.h"
 #include "text/bounded_text.h"
 #include "text/char_class.h"
-#include "text/numbers.h"
+#include "text/message.h"
 
 namespace {
 
@@ -17,9 +17,7 @@ char* messagesUnlessQuiet(const char* quietTag, char* messageArea) {
 
 // "<label>: failure to <verb> <size> bytes"
 void composeFailureTo(char* messageArea, const char* label, WordPosition verb, int32_t size) {
-    composeLabelled(messageArea, label, {wordFailure, menuTo, verb});
-    appendNumberWord(size, messageArea);
-    appendWord(word(wordBytes), messageArea);
+    composeLabelled(messageArea, label, {wordFailure, menuTo, verb, size, wordBytes});
 }
 
 // "<label> < 0"
@@ -51,7 +49,7 @@ bool dwDbFileIo::Read(void* buffer, int32_t size, int32_t* count) {
     if (!FlushIfPending()) {
         return false;
     }
-    dwReadEntry read = dwRuntime._read != nullptr ? dwRuntime._read : &runtimeRead;
+    dwReadEntry read = runtimeEntryOr(dwRuntime._read, &runtimeRead);
     int32_t got = read(descriptor, buffer, static_cast<uint32_t>(size));
     if (got < 0) {
         composeFailureTo(messageArea, labelRead, menuRead, size);
@@ -72,7 +70,7 @@ bool dwDbFileIo::Write(const void* data, int32_t size) {
         composeNotOpen(messageArea, labelWrite);
         return false;
     }
-    dwWriteEntry write = dwRuntime._write != nullptr ? dwRuntime._write : &runtimeWrite;
+    dwWriteEntry write = runtimeEntryOr(dwRuntime._write, &runtimeWrite);
     if (write(descriptor, data, static_cast<uint32_t>(size)) == -1) {
         composeFailureTo(messageArea, labelWrite, menuWrite, size);
         return false;
@@ -134,11 +132,11 @@ int32_t dwDbFileSeek::Seek(int32_t offset, const char* quietTag, int32_t origin)
     if (!ReadyToSeek(labelSeek, origin == dwSeekStart && offset < 0, area)) {
         return -1;
     }
-    dwLseekEntry lseek = dwRuntime._lseek != nullptr ? dwRuntime._lseek : &runtimeLseek;
+    dwLseekEntry lseek = runtimeEntryOr(dwRuntime._lseek, &runtimeLseek);
     int32_t position = lseek(descriptor, offset, origin);
     if (position == -1) {
         composeFailureNumber(area, labelSeek, lastErrorNumber());
-        appendNumberWord(offset, area);
+        appendWords(area, {offset});
         return -1;
     }
     if (origin == dwSeekStart && position != offset) {
@@ -154,7 +152,7 @@ int32_t dwDbFileSeek::StatField(int32_t which) {
         return -1;
     }
     RuntimeStatus status{};
-    dwFstatEntry fstat = dwRuntime._fstat != nullptr ? dwRuntime._fstat : &runtimeFstat;
+    dwFstatEntry fstat = runtimeEntryOr(dwRuntime._fstat, &runtimeFstat);
     if (fstat(descriptor, &status) != 0) {
         composeMessage(messageArea, {labelFstat, wordFailure});
         return -1;
@@ -169,8 +167,7 @@ int32_t dwDbFileSeek::StatField(int32_t which) {
     case dwStatAccessTime:
         return static_cast<int32_t>(status.accessTime);
     default:
-        appendWord(phrase(phraseWrongData), messageArea);
-        appendNumberWord(which, messageArea);
+        appendWords(messageArea, {phraseWrongData, which});
         return -1;
     }
 }

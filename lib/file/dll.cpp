@@ -12,13 +12,6 @@ namespace {
 const char* const dllWord = "dll";
 const char* const functionWord = "function";
 
-// " (text)" after what the area holds.
-void appendInParentheses(const char* text, char* messageArea) {
-    appendWord(punctuation(punctOpenParen), messageArea);
-    appendText(text, messageArea);
-    appendText(punctuation(punctCloseParen), messageArea);
-}
-
 // The holder's text for the loader, or null with its message copied over.
 const char* loaderText(dwMsString& holder, char* messageArea) {
     const char* text = holder.Text();
@@ -69,8 +62,8 @@ bool dwDll::Load(const char* name) {
     }
     library = LoadLibraryA(text);
     if (library == nullptr) {
-        composeMessage(messageArea, {dllWord, phraseNotFound});
-        appendInParentheses(libraryName, messageArea);
+        composeMessage(messageArea, {dllWord, phraseNotFound, punctOpenParen, touching(libraryName),
+                                     touching(punctCloseParen)});
         return false;
     }
     return true;
@@ -93,10 +86,9 @@ EntryPoint dwDll::Function(const char* name) {
     }
     EntryPoint found = GetProcAddress(library, text);
     if (found == nullptr) {
-        composeMessage(messageArea, {dllWord, functionWord, phraseNotFound});
-        appendText(punctuation(punctColon), messageArea);
-        appendWord(name, messageArea);
-        appendInParentheses(libraryName, messageArea);
+        composeMessage(messageArea,
+                       {dllWord, functionWord, phraseNotFound, touching(punctColon), name,
+                        punctOpenParen, touching(libraryName), touching(punctCloseParen)});
     }
     return found;
 }

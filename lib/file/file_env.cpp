@@ -38,17 +38,6 @@ int32_t extensionDot(const char* name) {
     return -1;
 }
 
-// Does text begin with prefix, ASCII letter case ignored?
-bool startsWithFolded(const char* text, const char* prefix) {
-    for (; *prefix != '\0'; ++text, ++prefix) {
-        if (*text == '\0' || toLower(static_cast<unsigned char>(*text)) !=
-                                 toLower(static_cast<unsigned char>(*prefix))) {
-            return false;
-        }
-    }
-    return true;
-}
-
 } // namespace
 
 dwFileEnvBase::dwFileEnvBase() {
@@ -106,7 +95,7 @@ bool dwFileEnvBuffer::Load(const char* name, uint32_t* missing) {
     }
     SetFileName(name);
     dwDbFileLink file;
-    if (!file.Open(fileName, 1, 0)) {
+    if (!file.Open(fileName, dwOpenReadOnly, dwOpenAtPosition)) {
         if (missing != nullptr) {
             *missing = 1;
         }
@@ -122,7 +111,7 @@ bool dwFileEnvBuffer::Load(const char* name, uint32_t* missing) {
     if (!file.Read(block, readBlockSize, &count) || count == 0) {
         composeMessage(messageArea, {menuNo, menuData, wordIn, fileName});
     } else {
-        loaded = SetData(block, count, 1);
+        loaded = SetData(block, count, dwFileEnvAddLineEnd);
     }
     releaseBlock(block);
     return loaded;
@@ -201,9 +190,7 @@ bool dwFileEnv::Find(const char* key, char* out, uint32_t environmentFirst) {
         return false;
     }
     char name[dwFileEnvLineCapacity + 1];
-    clearText(name);
-    copyText(key, name);
-    terminateText(name);
+    setTextTrimmed(name, key);
     char search[dwFileEnvLineCapacity + 1];
     clearText(search);
     copyText(name, search);
@@ -241,7 +228,7 @@ dwFileEnv* dwFileEnvShared(char* messageArea, const char* fileName) {
     const char* name = isBlank(fileName) ? defaultFileName : fileName;
     auto* loading = new (std::nothrow) dwFileEnv;
     if (loading == nullptr) {
-        (void)checkMemory(nullptr, messageArea);
+        notEnoughMemory(messageArea);
         appendWords(messageArea, {wordFor, name});
         return nullptr;
     }

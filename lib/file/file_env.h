@@ -53,6 +53,10 @@ class dwFileEnvBase {
     char fileName[64];    // the configuration file, after the extension rule
 };
 
+// The addLineEnd argument of SetData.
+inline constexpr uint32_t dwFileEnvAsGiven = 0;
+inline constexpr uint32_t dwFileEnvAddLineEnd = 1;
+
 class dwFileEnvBuffer : public dwFileEnvBase {
   public:
     dwFileEnvBuffer();

@@ -108,8 +108,8 @@ bool dwLogFile::WriteLine(const char* text) {
 }
 
 logFileFmt::logFileFmt(const char* kind, const char* description, const char* payload,
-                       int32_t length, const char* fileName, uint32_t separator)
-    : dwLogFile(isBlankOrDot(fileName) ? defaultLogName : fileName) {
+                       int32_t length, const char* logName, uint32_t separator)
+    : dwLogFile(isBlankOrDot(logName) ? defaultLogName : logName) {
     if (!EnsureOpen(nullptr)) {
         return;
     }

@@ -50,11 +50,11 @@ class dwLogFile : public dwDbFileLink {
 
 class logFileFmt : public dwLogFile {
   public:
-    // Writes one record to fileName ("dw.log" when blank) while being
+    // Writes one record to logName ("dw.log" when blank) while being
     // constructed; the file is closed when the object is destroyed. payload
     // may be null; length counts its bytes (0: a text for the header line).
     logFileFmt(const char* kind, const char* description, const char* payload, int32_t length,
-               const char* fileName, uint32_t separator);
+               const char* logName, uint32_t separator);
     ~logFileFmt() override = default;
 };
 

@@ -4,16 +4,20 @@
 // or Open of a file object and used through these pointers from then on.
 //
 // Binding state: unknown -> bound, or failed; never revisited. After a
-// failed binding the entries found before the failure stay in use and every
-// file operation takes the platform's own function where its entry is null
-// (on this platform both act on the same descriptors, so a partly bound
-// table mixes safely). The shared library object is released at exit by the
-// static guard dwDbFileWinCleanup; the pointers are not cleared, since the
-// built-in module stays valid until the process ends.
+// failed binding the entries found before the failure stay in use. Where an
+// entry is null, access, open, close, read, write, seek and fstat take the
+// platform's own function (runtimeEntryOr; on this platform both act on the
+// same descriptors, so a partly bound table mixes safely), Lock locks from
+// offset 0 and Seek64 seeks with 32 bits; Flush skips the commit, and Unlock
+// and Length64 fail (file/db_file.h gives their messages). The shared
+// library object is released at exit by the static guard dwDbFileWinCleanup;
+// the pointers are not cleared, since the built-in module stays valid until
+// the process ends.
 
 #include "platform/runtime_files.h"
 
 #include <cstdint>
+#include <type_traits>
 
 using dwAccessEntry = int32_t (*)(const char* path, int32_t mode);
 using dwSopenEntry = int32_t (*)(const char* path, int32_t openFlags, int32_t shareMode,
@@ -53,6 +57,13 @@ struct dwRuntimeTable {
 
 // Process-wide; all null at start.
 extern dwRuntimeTable dwRuntime;
+
+// The bound entry, or the platform's own function while it is null:
+// runtimeEntryOr(dwRuntime._read, &runtimeRead).
+template <typename Entry>
+Entry runtimeEntryOr(Entry bound, std::type_identity_t<Entry> platformFunction) {
+    return bound != nullptr ? bound : platformFunction;
+}
 
 enum class dwRuntimeBinding { unknown, failed, bound };
 

@@ -93,7 +93,8 @@ void dwTcpDisplay::WriteTraceLine(const char* label, const char* text, int32_t c
     if (text != nullptr) {
         copyTextLimited(text, firstLine, firstLineLength(text));
     }
-    char* line = dwConsoleSupFmt::FormatTraceLine(label, firstLine, true, 0);
+    char* line =
+        dwConsoleSupFmt::FormatTraceLine(label, firstLine, dwConsoleSupFmt::withTimeStamp, 0);
     if (line == nullptr) {
         return;
     }

@@ -26,7 +26,8 @@ char* dwTcpOpensslShared::TlsBuiltinBundle(int32_t* length, char* messageArea) {
     dwBase64 decoder;
     uint32_t count = 0;
     const unsigned char* bytes = nullptr;
-    if (!decoder.Decode(text, joinedLength, false, false) || !(bytes = decoder.Decoded(&count))) {
+    if (!decoder.Decode(text, joinedLength, base64SpacesSkipped, base64Standard) ||
+        !(bytes = decoder.Decoded(&count))) {
         copyText(decoder.Message(), messageArea);
         return nullptr;
     }

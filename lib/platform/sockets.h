@@ -5,7 +5,9 @@
 // (platform/socket_errors.h).
 //
 // Sockets are blocking unless switched; a send to a peer that has gone away
-// fails with a code instead of ending the process.
+// fails with a code instead of ending the process. Results that report a
+// failure are [[nodiscard]]; the clean-up and the shutdown are not, as a
+// caller on its way out has nothing to do about their failure.
 
 #include <cstdint>
 
@@ -32,7 +34,7 @@ struct SocketsStartupInfo {
 // needs one clean-up. Asking for more than the highest version grants the
 // highest (the caller must check); asking for less than 1.0 fails. Returns
 // 0 or the error code (10092 for a version below 1.0).
-int32_t socketsStartup(uint16_t requested, SocketsStartupInfo* info);
+[[nodiscard]] int32_t socketsStartup(uint16_t requested, SocketsStartupInfo* info);
 // Ends one start-up. 0, or socketFailure with 10093 when none is open.
 int32_t socketsCleanup();
 // True while at least one start-up is open.
@@ -43,33 +45,33 @@ void setSocketsHighestVersion(uint16_t version);
 
 // A new IPv4 TCP stream socket, never 0; invalidSocket on failure (10093
 // before the start-up).
-SocketHandle openStreamSocket();
+[[nodiscard]] SocketHandle openStreamSocket();
 // Connects to the address (network byte order) and port (host order). On
 // a non-blocking socket repeated calls give 10037 while the connect is
 // under way, then 0 or 10056 once connected, or the failure (10061).
-int32_t connectIpv4(SocketHandle socket, uint32_t address, uint16_t port);
+[[nodiscard]] int32_t connectIpv4(SocketHandle socket, uint32_t address, uint16_t port);
 // Bytes sent (possibly fewer than count) or socketFailure. An expired time-out
 // of a blocking socket fails with 10060, a full non-blocking one with 10035.
-int32_t sendBytes(SocketHandle socket, const void* data, int32_t count);
+[[nodiscard]] int32_t sendBytes(SocketHandle socket, const void* data, int32_t count);
 // Bytes received, 0 when the peer closed the connection, or socketFailure.
-int32_t receiveBytes(SocketHandle socket, void* buffer, int32_t size);
+[[nodiscard]] int32_t receiveBytes(SocketHandle socket, void* buffer, int32_t size);
 // The code of a transfer on the socket that failed with errnoValue, as the
 // two calls above give it: an expired time-out of a blocking socket is 10060,
 // "would block" (10035) stays for a non-blocking one. For transfers made by
 // others on the descriptor, such as the TLS library's.
-int32_t socketTransferError(SocketHandle socket, int32_t errnoValue);
+[[nodiscard]] int32_t socketTransferError(SocketHandle socket, int32_t errnoValue);
 // Stops both directions, waking any call blocked on the socket.
 int32_t shutdownSocket(SocketHandle socket);
-int32_t closeSocket(SocketHandle socket);
+[[nodiscard]] int32_t closeSocket(SocketHandle socket);
 
 // Non-blocking on (true) or off.
-int32_t setNonBlocking(SocketHandle socket, bool nonBlocking);
+[[nodiscard]] int32_t setNonBlocking(SocketHandle socket, bool nonBlocking);
 // Receive and send time-outs in milliseconds (0: none).
-int32_t setReceiveTimeout(SocketHandle socket, int32_t milliseconds);
-int32_t setSendTimeout(SocketHandle socket, int32_t milliseconds);
+[[nodiscard]] int32_t setReceiveTimeout(SocketHandle socket, int32_t milliseconds);
+[[nodiscard]] int32_t setSendTimeout(SocketHandle socket, int32_t milliseconds);
 // Sends small writes at once instead of collecting them.
-int32_t setNoDelay(SocketHandle socket, bool noDelay);
+[[nodiscard]] int32_t setNoDelay(SocketHandle socket, bool noDelay);
 
 // Waits until a connecting socket is writable (connected or failed), at most
 // the given milliseconds. True when it became writable.
-bool waitWritable(SocketHandle socket, int32_t milliseconds);
+[[nodiscard]] bool waitWritable(SocketHandle socket, int32_t milliseconds);

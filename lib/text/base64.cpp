@@ -83,7 +83,7 @@ void dwBase64::NeedData() {
 
 char* dwBase64::CopyWithZero(const void* bytes, uint32_t count) {
     if (int64_t{count} + 1 > maxBlockSize) {
-        (void)checkMemory(nullptr, message);
+        notEnoughMemory(message);
         return nullptr;
     }
     char* block = newDwBuffer(static_cast<int32_t>(count + 1), message, true, nullptr);
@@ -102,7 +102,7 @@ bool dwBase64::Encode(const void* bytes, uint32_t count, bool lineBreaks, bool u
     }
     const int64_t size = encodedSize(count, lineBreaks);
     if (size + 1 > maxBlockSize) {
-        (void)checkMemory(nullptr, message);
+        notEnoughMemory(message);
         return false;
     }
     decoded = reinterpret_cast<unsigned char*>(CopyWithZero(bytes, count));
@@ -209,7 +209,7 @@ void dwBase64::ReportForm(const void* form, uint32_t formLength, uint32_t* outLe
         *outLength = formLength;
     }
     if (form == nullptr) {
-        copyText(phrase(phraseNoDataFound), message);
+        composeMessage(message, {phraseNoDataFound});
     }
 }
 

@@ -9,6 +9,14 @@
 
 #include <cstdint>
 
+// Flag arguments of Encode (lineBreaks, urlSafe) and Decode (spacesAsPlus, urlSafe).
+inline constexpr bool base64OneLine = false;
+inline constexpr bool base64LineBreaks = true;
+inline constexpr bool base64Standard = false;
+inline constexpr bool base64UrlSafe = true;
+inline constexpr bool base64SpacesSkipped = false;
+inline constexpr bool base64SpacesAsPlus = true;
+
 // A leaf class with no virtual operations: it is final instead of carrying a
 // virtual destructor.
 class dwBase64 final {

@@ -9,7 +9,9 @@
 // after the last non-blank character, which shrinks the capacity to the
 // text length: compose first, terminate once at the end.
 //
-// Only the space counts as padding; a tab is an ordinary character.
+// Only the space counts as padding; a tab is an ordinary character. Note
+// that isBlank (text/char_class.h) also takes tabs as blank: "\t" is blank
+// there, yet its textLength here is 1 and terminateText keeps the tab.
 // Every operation accepts null texts and then does nothing (or returns 0).
 
 #include <cstddef>
@@ -27,6 +29,9 @@ template <std::size_t N> void clearText(char (&buffer)[N]) {
 }
 template <std::size_t N> void setText(char (&buffer)[N], const char* source) {
     setText(buffer, static_cast<int32_t>(N), source);
+}
+template <std::size_t N> void setTextTrimmed(char (&buffer)[N], const char* source) {
+    setTextTrimmed(buffer, static_cast<int32_t>(N), source);
 }
 
 // Moves the NUL to just after the last non-blank character.

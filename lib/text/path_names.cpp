@@ -2,6 +2,7 @@
 
 #include "text/bounded_text.h"
 #include "text/char_class.h"
+#include "text/message.h"
 #include "text/vocabulary.h"
 
 #include <cstring>
@@ -60,9 +61,7 @@ void setExtension(char* text, const char* extension) {
 const char* extensionOf(const char* name, char* messageArea) {
     int32_t length = textLength(name);
     if (length == 0) {
-        copyText(word(wordNeed), messageArea);
-        appendWord(menuWord(word(menuFile)), messageArea);
-        appendWord(menuWord(word(menuName)), messageArea);
+        composeMessage(messageArea, {wordNeed, menuFile, menuName});
         return nullptr;
     }
     int32_t dot = lastSegmentDot(name, length);

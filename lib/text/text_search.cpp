@@ -15,6 +15,23 @@ static bool sameChar(char a, char b, bool exactCase) {
     return toLower(static_cast<unsigned char>(a)) == toLower(static_cast<unsigned char>(b));
 }
 
+static bool startsWithCase(const char* text, const char* prefix, bool exactCase) {
+    for (; *prefix != '\0'; ++text, ++prefix) {
+        if (*text == '\0' || !sameChar(*text, *prefix, exactCase)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool startsWith(const char* text, const char* prefix) {
+    return startsWithCase(text, prefix, true);
+}
+
+bool startsWithFolded(const char* text, const char* prefix) {
+    return startsWithCase(text, prefix, false);
+}
+
 int32_t findText(const char* needle, const char* text, bool exactCase) {
     if (needle == nullptr || text == nullptr || *needle == '\0' || *text == '\0') {
         return -1;

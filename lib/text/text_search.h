@@ -9,3 +9,7 @@ bool textEquals(const char* a, const char* b);
 // or empty needle or text). Without exactCase both sides are compared lowered:
 // findText("print", "sprint", false) is 1.
 int32_t findText(const char* needle, const char* text, bool exactCase);
+// Does text begin with prefix? Both given; an empty prefix begins every text.
+bool startsWith(const char* text, const char* prefix);
+// The same with ASCII letter case ignored: startsWithFolded("SET x", "set ").
+bool startsWithFolded(const char* text, const char* prefix);

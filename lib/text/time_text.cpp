@@ -89,9 +89,7 @@ void twelveHourTime(const char* source, char* target) {
         return;
     }
     char time[twelveHourWidth + 1];
-    clearText(time);
-    overlayText(source, time);
-    terminateText(time);
+    setTextTrimmed(time, source);
     const bool withSeconds = textLength(time) >= timeTextWidth;
     clearText(target, withSeconds ? twelveHourWidth + 1 : 7);
     if (isBlank(time)) {

@@ -7,7 +7,6 @@
 #include "text/char_class.h"
 #include "text/heap_block.h"
 #include "text/message.h"
-#include "text/numbers.h"
 #include "text/vocabulary.h"
 
 namespace {
@@ -98,9 +97,7 @@ char* escape(const void* input, int32_t count, int32_t* outLength, char* message
         return nullptr;
     }
     if (count < 1) {
-        composeMessage(messageArea, {wordEscape});
-        appendNumberWord(count, messageArea);
-        appendWords(messageArea, {wordSize, wordFailure});
+        composeMessage(messageArea, {wordEscape, count, wordSize, wordFailure});
         return nullptr;
     }
     // 3 * count + 1 must stay a 32-bit size; past that it is out of memory.

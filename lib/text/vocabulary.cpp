@@ -1,6 +1,7 @@
 #include "text/vocabulary.h"
 
 #include "text/bounded_text.h"
+#include "text/message.h"
 #include "text/text_shaping.h"
 
 // The scratch text of menuWord and menuWordKeepCase: one result at a time.
@@ -47,8 +48,11 @@ bool checkMemory(const void* pointer, char* messageArea) {
     if (pointer != nullptr) {
         return true;
     }
-    copyText(word(wordNot), messageArea);
-    appendWord("enough memory", messageArea);
+    return notEnoughMemory(messageArea);
+}
+
+bool notEnoughMemory(char* messageArea) {
+    composeMessage(messageArea, {wordNot, "enough memory"});
     return false;
 }
 
@@ -60,7 +64,6 @@ bool isNullData(const void* pointer, char* messageArea) {
 }
 
 bool nullData(char* messageArea) {
-    copyText("NULL", messageArea);
-    appendWord(menuWord(word(menuData)), messageArea);
+    composeMessage(messageArea, {"NULL", menuData});
     return false;
 }

@@ -128,14 +128,15 @@ TEST(ConsolePrintText, SingleLineFollowsWidthAndSlicesStopAt64) {
 TEST(ConsoleLineBuffer, BlankOfWidthMinusOneAndClearedOnReuse) {
     ColumnsEnvironment environment("40", nullptr);
     dwConsoleSupport console;
-    char* first = console.LineBuffer(false);
+    char* first = console.LineBuffer(dwConsoleSupBase::firstLineBuffer);
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(std::string(first), std::string(39, ' '));
     first[0] = 'x';
     first[5] = '\0'; // as after terminateText
-    EXPECT_EQ(console.LineBuffer(false), first) << "made once, then reused";
+    EXPECT_EQ(console.LineBuffer(dwConsoleSupBase::firstLineBuffer), first)
+        << "made once, then reused";
     EXPECT_EQ(std::string(first), std::string(39, ' '));
-    char* second = console.LineBuffer(true);
+    char* second = console.LineBuffer(dwConsoleSupBase::secondLineBuffer);
     ASSERT_NE(second, nullptr);
     EXPECT_NE(second, first);
 }

@@ -47,6 +47,7 @@ TEST(StandardInput, ReadsPipedInput) {
         {"a\r\n", true, "a\r", "binary: the carriage return stays"},
         {"a\n\n", true, "a\n", "only one line feed is dropped"},
         {"\n", true, "", "a lone line feed gives an empty block"},
+        {"ab", true, "ab", "without a final line feed nothing is dropped"},
         {std::string("x\0y\x1az", 5), false, std::string("x\0y\x1az", 5),
          "NUL and Ctrl-Z do not end the input"},
     };

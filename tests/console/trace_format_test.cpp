@@ -55,8 +55,8 @@ TEST_F(TraceFormat, LinesWithoutStamp) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
-        const std::string line =
-            taken(dwConsoleSupFmt::FormatTraceLine(c.label, c.value, false, 0));
+        const std::string line = taken(dwConsoleSupFmt::FormatTraceLine(
+            c.label, c.value, dwConsoleSupFmt::withoutTimeStamp, 0));
         EXPECT_EQ(line, at(c.start, 119)) << "119 characters, blank-padded, not terminated";
     }
 }
@@ -78,7 +78,8 @@ TEST_F(TraceFormat, LinesWithStamp) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
-        const std::string line = taken(dwConsoleSupFmt::FormatTraceLine(c.label, c.value, true, 0));
+        const std::string line = taken(
+            dwConsoleSupFmt::FormatTraceLine(c.label, c.value, dwConsoleSupFmt::withTimeStamp, 0));
         ASSERT_EQ(line.size(), 119u);
         EXPECT_TRUE(std::regex_match(line.substr(0, 10), stamp)) << line.substr(0, 10);
         EXPECT_EQ(line.substr(10), at(c.rest, 109));
@@ -86,12 +87,17 @@ TEST_F(TraceFormat, LinesWithStamp) {
 }
 
 TEST_F(TraceFormat, LineSizeAndCutting) {
-    EXPECT_EQ(taken(dwConsoleSupFmt::FormatTraceLine("x", "y", false, 40)),
-              at(at("x", 24) + "y", 39));
-    EXPECT_EQ(taken(dwConsoleSupFmt::FormatTraceLine("x", "y", false, 31)).size(), 119u)
+    EXPECT_EQ(
+        taken(dwConsoleSupFmt::FormatTraceLine("x", "y", dwConsoleSupFmt::withoutTimeStamp, 40)),
+        at(at("x", 24) + "y", 39));
+    EXPECT_EQ(
+        taken(dwConsoleSupFmt::FormatTraceLine("x", "y", dwConsoleSupFmt::withoutTimeStamp, 31))
+            .size(),
+        119u)
         << "a size below 32 means the trace line width";
     const std::string value(200, 'v');
-    EXPECT_EQ(taken(dwConsoleSupFmt::FormatTraceLine("x", value.c_str(), false, 40)),
+    EXPECT_EQ(taken(dwConsoleSupFmt::FormatTraceLine("x", value.c_str(),
+                                                     dwConsoleSupFmt::withoutTimeStamp, 40)),
               at("x", 24) + std::string(15, 'v'))
         << "the value is cut at the line's end";
 }

@@ -31,15 +31,15 @@ TEST_F(FileAccess, OpenOfAMissingFileFailsAndCreatesNothing) {
 TEST_F(FileAccess, NamesAreNormalisedAndRelativeToTheWorkingFolder) {
     std::filesystem::create_directory(folder / "logs");
     dwDbFileLink file;
-    ASSERT_TRUE(file.Create("  logs/a.txt", 0)) << file.Message();
+    ASSERT_TRUE(file.Create("  logs/a.txt", dwCreateKeepOpen)) << file.Message();
     EXPECT_STREQ(file.FileName(), "logs\\a.txt");
     EXPECT_TRUE(file.WriteString("hello"));
     EXPECT_TRUE(file.Close());
     EXPECT_EQ(readWholeFile(folder / "logs/a.txt"), "hello");
 
-    EXPECT_FALSE(file.Create("   ", 0));
+    EXPECT_FALSE(file.Create("   ", dwCreateKeepOpen));
     EXPECT_EQ(shownText(file.Message()), "need file name");
-    EXPECT_FALSE(file.Open("", 1, 0));
+    EXPECT_FALSE(file.Open("", dwOpenReadOnly, dwOpenAtPosition));
     EXPECT_EQ(shownText(file.Message()), "need file name");
 }
 
@@ -47,50 +47,50 @@ TEST_F(FileAccess, AbsolutePathsWorkThroughAccessOpenAndAccessible) {
     const std::string path = folder / "trust.pem";
     writeWholeFile(path, "-----BEGIN CERTIFICATE-----");
     dwDbFileLink file;
-    EXPECT_TRUE(file.Access(path.c_str(), 1)) << file.Message();
-    EXPECT_TRUE(file.Access(path.c_str(), 0));
-    ASSERT_TRUE(file.Open(path.c_str(), 1, 0)) << file.Message();
+    EXPECT_TRUE(file.Access(path.c_str(), dwAccessReadable)) << file.Message();
+    EXPECT_TRUE(file.Access(path.c_str(), dwAccessExists));
+    ASSERT_TRUE(file.Open(path.c_str(), dwOpenReadOnly, dwOpenAtPosition)) << file.Message();
     char head[11] = {};
     int32_t count = 0;
     EXPECT_TRUE(file.Read(head, 10, &count));
     EXPECT_STREQ(head, "-----BEGIN");
-    EXPECT_TRUE(dwFileAccessible(path.c_str(), 1));
-    EXPECT_TRUE(dwFileAccessible("/", 0));
-    EXPECT_FALSE(dwFileAccessible((folder / "absent.pem").c_str(), 1));
-    EXPECT_FALSE(dwFileAccessible("", 1));
+    EXPECT_TRUE(dwFileAccessible(path.c_str(), dwAccessReadable));
+    EXPECT_TRUE(dwFileAccessible("/", dwAccessExists));
+    EXPECT_FALSE(dwFileAccessible((folder / "absent.pem").c_str(), dwAccessReadable));
+    EXPECT_FALSE(dwFileAccessible("", dwAccessReadable));
 }
 
 TEST_F(FileAccess, AccessOnAMissingFileQuotesTheCallersName) {
     dwDbFileLink file;
-    ASSERT_TRUE(file.Create("kept.txt", 0));
-    EXPECT_FALSE(file.Access("nowhere/x.txt", 1));
+    ASSERT_TRUE(file.Create("kept.txt", dwCreateKeepOpen));
+    EXPECT_FALSE(file.Access("nowhere/x.txt", dwAccessReadable));
     EXPECT_EQ(shownText(file.Message()), "Access failure 2: nowhere/x.txt");
     EXPECT_STREQ(file.FileName(), "kept.txt") << "the object's file is not touched";
     EXPECT_TRUE(file.IsOpen());
-    EXPECT_TRUE(file.Access("kept.txt", 1));
+    EXPECT_TRUE(file.Access("kept.txt", dwAccessReadable));
 }
 
 TEST_F(FileAccess, CreateTruncatesAndRefusesReadOnlyFiles) {
     writeWholeFile(folder / "old.txt", "old contents");
     dwDbFileLink file;
-    ASSERT_TRUE(file.Create("old.txt", 1));
+    ASSERT_TRUE(file.Create("old.txt", dwCreateThenClose));
     EXPECT_FALSE(file.IsOpen()) << "closed after";
     EXPECT_EQ(readWholeFile(folder / "old.txt"), "");
 
     writeWholeFile(folder / "ro.txt", "precious");
     ASSERT_EQ(chmod((folder / "ro.txt").c_str(), 0444), 0);
-    EXPECT_FALSE(file.Create("ro.txt", 0));
+    EXPECT_FALSE(file.Create("ro.txt", dwCreateKeepOpen));
     EXPECT_EQ(shownText(file.Message()), "Create failure 13: ro.txt");
-    EXPECT_FALSE(file.Open("ro.txt", 0, 1));
+    EXPECT_FALSE(file.Open("ro.txt", dwOpenReadWrite, dwOpenAppend));
     EXPECT_EQ(shownText(file.Message()), "Open failure 13: ro.txt");
     EXPECT_EQ(readWholeFile(folder / "ro.txt"), "precious");
-    EXPECT_TRUE(file.Open("ro.txt", 1, 0));
+    EXPECT_TRUE(file.Open("ro.txt", dwOpenReadOnly, dwOpenAtPosition));
     EXPECT_EQ(file.ReadOnly(), 1u);
 }
 
 TEST_F(FileAccess, CloseTwiceAndDestructionClose) {
     dwDbFileLink file;
-    ASSERT_TRUE(file.Create("a.txt", 0));
+    ASSERT_TRUE(file.Create("a.txt", dwCreateKeepOpen));
     EXPECT_FALSE(file.Read(nullptr, 5, nullptr));
     EXPECT_TRUE(file.Close());
     EXPECT_FALSE(file.Close());
@@ -101,7 +101,7 @@ TEST_F(FileAccess, CloseTwiceAndDestructionClose) {
     int32_t descriptor;
     {
         dwDbFileLink open;
-        ASSERT_TRUE(open.Open("a.txt", 0, 0));
+        ASSERT_TRUE(open.Open("a.txt", dwOpenReadWrite, dwOpenAtPosition));
         EXPECT_TRUE(open.Flush());
         descriptor = open.Descriptor();
     }
@@ -113,7 +113,7 @@ TEST_F(FileAccess, CloseTwiceAndDestructionClose) {
 TEST_F(FileAccess, FailedRuntimeCallsReportTheirNumbers) {
     RuntimeTableSwap swap;
     dwDbFileLink file;
-    ASSERT_TRUE(file.Create("a.txt", 0));
+    ASSERT_TRUE(file.Create("a.txt", dwCreateKeepOpen));
     dwRuntime._close = [](int32_t descriptor) {
         (void)runtimeClose(descriptor);
         errno = EIO;

@@ -25,7 +25,7 @@ TEST_F(FileIo, ReadAndWriteFailures) {
     EXPECT_EQ(shownText(file.Message()), "Write: file not open");
 
     writeWholeFile(folder / "five.txt", "12345");
-    ASSERT_TRUE(file.Open("five.txt", 0, 0));
+    ASSERT_TRUE(file.Open("five.txt", dwOpenReadWrite, dwOpenAtPosition));
     EXPECT_FALSE(file.Read(buffer, 0, &count));
     EXPECT_EQ(shownText(file.Message()), "Read: NULL data 0");
     EXPECT_FALSE(file.Read(buffer, -4, &count));
@@ -47,7 +47,7 @@ class LongWrittenFile : public dwDbFileLink {
 
 TEST_F(FileIo, BytesWrittenWrapsAsA32BitSum) {
     LongWrittenFile file;
-    ASSERT_TRUE(file.Create("w.txt", 0));
+    ASSERT_TRUE(file.Create("w.txt", dwCreateKeepOpen));
     EXPECT_TRUE(file.WriteString("abcd"));
     EXPECT_EQ(file.BytesWritten(), INT32_MIN + 2);
 }
@@ -55,7 +55,7 @@ TEST_F(FileIo, BytesWrittenWrapsAsA32BitSum) {
 TEST_F(FileIo, ReadUpToTheEndThenCountZero) {
     writeWholeFile(folder / "five.txt", "12345");
     dwDbFileLink file;
-    ASSERT_TRUE(file.Open("five.txt", 1, 0));
+    ASSERT_TRUE(file.Open("five.txt", dwOpenReadOnly, dwOpenAtPosition));
     char buffer[16] = {};
     int32_t count = -1;
     EXPECT_TRUE(file.Read(buffer, 3, &count));
@@ -70,7 +70,7 @@ TEST_F(FileIo, ReadUpToTheEndThenCountZero) {
 
 TEST_F(FileIo, TextWritesAndCounters) {
     dwDbFileLink file;
-    ASSERT_TRUE(file.Create("t.txt", 0));
+    ASSERT_TRUE(file.Create("t.txt", dwCreateKeepOpen));
     EXPECT_TRUE(file.WriteText("abc  "));
     EXPECT_TRUE(file.WriteString("abc  "));
     EXPECT_TRUE(file.WriteNl());
@@ -85,7 +85,7 @@ TEST_F(FileIo, TextWritesAndCounters) {
 TEST_F(FileIo, SeekFailuresAndQuietTag) {
     writeWholeFile(folder / "ten.txt", "0123456789");
     dwDbFileLink file;
-    ASSERT_TRUE(file.Open("ten.txt", 1, 0));
+    ASSERT_TRUE(file.Open("ten.txt", dwOpenReadOnly, dwOpenAtPosition));
     struct Case {
         const char* name;
         int32_t offset;
@@ -123,12 +123,12 @@ TEST_F(FileIo, StatFields) {
     dwDbFileLink file;
     EXPECT_EQ(file.StatField(dwStatSize), -1);
     EXPECT_EQ(shownText(file.Message()), "fstat: file not open");
-    ASSERT_TRUE(file.Open("ten.txt", 1, 0));
+    ASSERT_TRUE(file.Open("ten.txt", dwOpenReadOnly, dwOpenAtPosition));
     EXPECT_EQ(file.StatField(dwStatSize), 10);
     const int64_t now = std::time(nullptr);
     for (int32_t which : {dwStatChangeTime, dwStatModifyTime, dwStatAccessTime}) {
         SCOPED_TRACE(which);
-        EXPECT_NEAR(file.StatField(which), now, 60);
+        EXPECT_NEAR(static_cast<double>(file.StatField(which)), static_cast<double>(now), 60);
     }
     ASSERT_FALSE(file.Read(nullptr, 1, nullptr));
     EXPECT_EQ(file.StatField(7), -1);
@@ -142,7 +142,7 @@ TEST_F(FileIo, SixtyFourBitSeekAndLengthBeyondFourGiB) {
     EXPECT_EQ(file.Length64(), -1);
     EXPECT_EQ(shownText(file.Message()), "filelengthi64: file not open");
 
-    ASSERT_TRUE(file.Create("sparse.dat", 0));
+    ASSERT_TRUE(file.Create("sparse.dat", dwCreateKeepOpen));
     EXPECT_EQ(file.Seek64(100, 1, nullptr, dwSeekStart), fourGiB + 100);
     ASSERT_TRUE(file.WriteString("x"));
     EXPECT_EQ(file.Length64(), fourGiB + 101);
@@ -165,8 +165,8 @@ TEST_F(FileIo, LockAndUnlockGuardBytesAgainstOtherObjects) {
     writeWholeFile(folder / "shared.dat", std::string(64, '.'));
     dwDbFileLink holder;
     dwDbFileLink other;
-    ASSERT_TRUE(holder.Open("shared.dat", 0, 0));
-    ASSERT_TRUE(other.Open("shared.dat", 0, 0));
+    ASSERT_TRUE(holder.Open("shared.dat", dwOpenReadWrite, dwOpenAtPosition));
+    ASSERT_TRUE(other.Open("shared.dat", dwOpenReadWrite, dwOpenAtPosition));
     auto otherCanLock = [&](int32_t position, int32_t length) {
         EXPECT_EQ(other.Seek(position, nullptr, dwSeekStart), position);
         bool locked = runtimeLocking(other.Descriptor(), runtimeLockNoWait, length) == 0;
@@ -205,7 +205,7 @@ TEST_F(FileIo, MissingEntriesFallBackToThePlatformFunctions) {
     RuntimeTableSwap swap;
     dwRuntime = dwRuntimeTable{};
     dwDbFileLink file;
-    ASSERT_TRUE(file.Create("plain.txt", 0)) << file.Message();
+    ASSERT_TRUE(file.Create("plain.txt", dwCreateKeepOpen)) << file.Message();
     EXPECT_TRUE(file.WriteString("0123456789"));
     EXPECT_EQ(file.Seek(2, nullptr, dwSeekStart), 2);
     char buffer[4] = {};
@@ -224,7 +224,7 @@ TEST_F(FileIo, MissingEntriesFallBackToThePlatformFunctions) {
     EXPECT_EQ(file.Seek(8, nullptr, dwSeekStart), 8);
     EXPECT_TRUE(file.Lock(4)) << "counted from offset 0";
     dwDbFileLink other;
-    ASSERT_TRUE(other.Open("plain.txt", 0, 0));
+    ASSERT_TRUE(other.Open("plain.txt", dwOpenReadWrite, dwOpenAtPosition));
     EXPECT_EQ(runtimeLocking(other.Descriptor(), runtimeLockNoWait, 1), -1);
     EXPECT_FALSE(file.Unlock(nullptr, 4));
     EXPECT_EQ(shownText(file.Message()), "lock: NULL data");
@@ -236,7 +236,7 @@ TEST_F(FileIo, FailedReadsWritesSeeksAndLengthsReportTheirTexts) {
     RuntimeTableSwap swap;
     writeWholeFile(folder / "f.txt", "abc");
     dwDbFileLink file;
-    ASSERT_TRUE(file.Open("f.txt", 0, 0));
+    ASSERT_TRUE(file.Open("f.txt", dwOpenReadWrite, dwOpenAtPosition));
     dwRuntime._read = [](int32_t, void*, uint32_t) { return -1; };
     dwRuntime._write = [](int32_t, const void*, uint32_t) { return -1; };
     dwRuntime._filelengthi64 = [](int32_t) { return int64_t{-7}; };

@@ -22,7 +22,7 @@ TEST_F(FileLink, WriteBehindBufferHoldsUntilTheThresholdAndCloseWritesTheRest) {
     const std::string path = folder / "held.txt";
     {
         BufferedFile file(8);
-        ASSERT_TRUE(file.Create("held.txt", 0));
+        ASSERT_TRUE(file.Create("held.txt", dwCreateKeepOpen));
         EXPECT_TRUE(file.WriteString("abc"));
         EXPECT_EQ(readWholeFile(path), "") << "held";
         EXPECT_TRUE(file.WriteString("defgh"));
@@ -39,7 +39,7 @@ TEST_F(FileLink, WriteBehindBufferHoldsUntilTheThresholdAndCloseWritesTheRest) {
 TEST_F(FileLink, LinkOpenFollowsTheFile) {
     dwDbFileLink file;
     EXPECT_FALSE(file.IsLinkOpen());
-    ASSERT_TRUE(file.Create("a.txt", 0));
+    ASSERT_TRUE(file.Create("a.txt", dwCreateKeepOpen));
     EXPECT_TRUE(file.IsLinkOpen());
     EXPECT_TRUE(file.Close());
     EXPECT_FALSE(file.IsLinkOpen());

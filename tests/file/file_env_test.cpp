@@ -222,11 +222,11 @@ TEST_F(FileEnv, FileNameExtensionRule) {
 
 TEST_F(FileEnv, SetDataRules) {
     dwFileEnv env;
-    EXPECT_FALSE(env.SetData(nullptr, 5, 1));
+    EXPECT_FALSE(env.SetData(nullptr, 5, dwFileEnvAddLineEnd));
     EXPECT_EQ(shownText(env.Message()), "need file env data");
-    EXPECT_FALSE(env.SetData("abc", 0, 1));
+    EXPECT_FALSE(env.SetData("abc", 0, dwFileEnvAddLineEnd));
     EXPECT_EQ(shownText(env.Message()), "need file env data");
-    ASSERT_TRUE(env.SetData("K=v  ", 5, 0));
+    ASSERT_TRUE(env.SetData("K=v  ", 5, dwFileEnvAsGiven));
     EXPECT_EQ(env.HeldSize(), 6u);
     char out[8];
     clearText(out);

@@ -12,7 +12,7 @@ class RuntimeTableSwap {
   public:
     RuntimeTableSwap() {
         dwDbFileLink binder;
-        EXPECT_TRUE(binder.Access("/", 0)); // binds the table when nothing did yet
+        EXPECT_TRUE(binder.Access("/", dwAccessExists)); // binds the table when nothing did yet
         saved_ = dwRuntime;
     }
     ~RuntimeTableSwap() { dwRuntime = saved_; }

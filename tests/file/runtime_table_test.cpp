@@ -35,7 +35,7 @@ int checkFreshProcessBindsOnce() {
     }
     uint64_t before = entryPointLookups();
     dwDbFileLink file;
-    if (!file.Create((folder / "a.txt").c_str(), 1)) {
+    if (!file.Create((folder / "a.txt").c_str(), dwCreateThenClose)) {
         return openFailed;
     }
     if (entryPointLookups() != before + 12) {
@@ -49,9 +49,9 @@ int checkFreshProcessBindsOnce() {
         return entryMissing;
     }
     for (int round = 0; round < 3; round++) {
-        if (!file.Open((folder / "a.txt").c_str(), 1, 0) ||
-            !file.Access((folder / "a.txt").c_str(), 1) ||
-            !file.Create((folder / "b.txt").c_str(), 1)) {
+        if (!file.Open((folder / "a.txt").c_str(), dwOpenReadOnly, dwOpenAtPosition) ||
+            !file.Access((folder / "a.txt").c_str(), dwAccessReadable) ||
+            !file.Create((folder / "b.txt").c_str(), dwCreateThenClose)) {
             return openFailed;
         }
     }
@@ -116,7 +116,8 @@ int boundEntries() {
 // Writes, reads back and measures a file after a failed binding.
 void checkFileWorkAfterFailedBinding(const TempFolder& folder, FreshChecks& checks) {
     dwDbFileLink file;
-    checks.Expect(file.Create((folder / "later.txt").c_str(), 0), "a later Create works");
+    checks.Expect(file.Create((folder / "later.txt").c_str(), dwCreateKeepOpen),
+                  "a later Create works");
     checks.Expect(file.WriteString("0123456789"), "Write works");
     checks.Expect(file.Seek(4, nullptr, dwSeekStart) == 4, "Seek works");
     char got[4] = {};
@@ -134,7 +135,8 @@ int checkFreshProcessWithoutTheLibrary() {
     writeWholeFile(folder / "a.txt", "abc");
     offerBuiltinRuntime(false, 12);
     dwDbFileLink file;
-    checks.Expect(!file.Open((folder / "a.txt").c_str(), 1, 0), "the first Open fails");
+    checks.Expect(!file.Open((folder / "a.txt").c_str(), dwOpenReadOnly, dwOpenAtPosition),
+                  "the first Open fails");
     checks.Expect(shownText(file.Message()) == "dll not found (MSVCRT.DLL)", "the loader's text");
     checks.Expect(!file.IsOpen(), "nothing open");
     checks.Expect(dwRuntimeState() == dwRuntimeBinding::failed, "state failed");
@@ -143,8 +145,9 @@ int checkFreshProcessWithoutTheLibrary() {
     char area[64] = "untouched";
     checks.Expect(!dwRuntimeBind(area) && std::string(area) == "untouched",
                   "no second attempt and no message");
-    checks.Expect(file.Open((folder / "a.txt").c_str(), 1, 0), "a later Open works");
-    checks.Expect(file.Access((folder / "a.txt").c_str(), 1), "Access works");
+    checks.Expect(file.Open((folder / "a.txt").c_str(), dwOpenReadOnly, dwOpenAtPosition),
+                  "a later Open works");
+    checks.Expect(file.Access((folder / "a.txt").c_str(), dwAccessReadable), "Access works");
     checkFileWorkAfterFailedBinding(folder, checks);
     checks.Expect(builtinRuntimeLoads() == 0 && entryPointLookups() == 0, "nothing loaded");
     return checks.ExitCode();
@@ -155,7 +158,8 @@ int checkFreshProcessWithAMissingEntry() {
     TempFolder folder;
     offerBuiltinRuntime(true, 5); // "_write" is the sixth
     dwDbFileLink file;
-    checks.Expect(!file.Create((folder / "a.txt").c_str(), 0), "the first Create fails");
+    checks.Expect(!file.Create((folder / "a.txt").c_str(), dwCreateKeepOpen),
+                  "the first Create fails");
     checks.Expect(shownText(file.Message()) == "dll function not found: _write (MSVCRT.DLL)",
                   "the loader's text");
     checks.Expect(!fileExists(folder / "a.txt"), "nothing created");
@@ -164,7 +168,8 @@ int checkFreshProcessWithAMissingEntry() {
     uint64_t lookups = entryPointLookups();
 
     checkFileWorkAfterFailedBinding(folder, checks);
-    checks.Expect(file.Open((folder / "later.txt").c_str(), 0, 0), "Open works");
+    checks.Expect(file.Open((folder / "later.txt").c_str(), dwOpenReadWrite, dwOpenAtPosition),
+                  "Open works");
     checks.Expect(file.Length64() == -1 && shownText(file.Message()) == "file size64 not available",
                   "Length64 has no replacement");
     checks.Expect(entryPointLookups() == lookups, "nothing looked up again");
@@ -185,7 +190,7 @@ TEST(RuntimeTableDeathTest, AMissingEntryStopsTheBindingAndTheRestFallBack) {
 
 TEST(RuntimeTable, LaterBindCallsReturnTheStateWithoutMessages) {
     dwDbFileLink file;
-    ASSERT_TRUE(file.Access("/", 0));
+    ASSERT_TRUE(file.Access("/", dwAccessExists));
     ASSERT_EQ(dwRuntimeState(), dwRuntimeBinding::bound);
     char area[64] = "untouched";
     uint64_t before = entryPointLookups();

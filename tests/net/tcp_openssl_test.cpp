@@ -32,11 +32,11 @@ class TestClient : public dwTcpOpensslServer {
     ~TestClient() override { SetQuiet(true); }
 
     // Client mode for host and port, trusting the CA file when one is given.
-    void Aim(const std::string& host, uint16_t port, const std::string& trustFile) {
+    void Aim(const std::string& host, uint16_t port, const std::string& caFile) {
         TlsSetMode(tlsModeClient, tlsMethodKeep);
         EXPECT_TRUE(TlsSetServer(host.c_str(), port));
-        if (!trustFile.empty()) {
-            EXPECT_TRUE(TlsSetTrustFile(trustFile.c_str()));
+        if (!caFile.empty()) {
+            EXPECT_TRUE(TlsSetTrustFile(caFile.c_str()));
         }
     }
 

@@ -17,11 +17,11 @@ namespace {
 // A TLS client on the socket layer whose trace lines are recorded.
 class TlsSocket : public dwTcpSocket {
   public:
-    TlsSocket(uint16_t port, const std::string& trustFile) : port(port) {
+    TlsSocket(uint16_t peerPort, const std::string& caFile) : port(peerPort) {
         SetTraceCallback(recordTraceLine, &lines);
         TlsSetMode(tlsModeClient, tlsMethodKeep);
-        EXPECT_TRUE(TlsSetServer("localhost", port));
-        EXPECT_TRUE(TlsSetTrustFile(trustFile.c_str()));
+        EXPECT_TRUE(TlsSetServer("localhost", peerPort));
+        EXPECT_TRUE(TlsSetTrustFile(caFile.c_str()));
     }
     ~TlsSocket() override {
         if (handle != 0) {

@@ -94,7 +94,7 @@ TEST(StreamSocket, IsNeverNumberedZero) {
     close(savedInput);
     EXPECT_GT(socket, 0);
     EXPECT_EQ(stillFree, -1) << "descriptor 0 must be given back";
-    closeSocket(socket);
+    EXPECT_EQ(closeSocket(socket), 0);
 }
 
 TEST(StreamSocket, RefusedConnectReportsConnectionRefused) {
@@ -116,7 +116,7 @@ TEST(StreamSocket, SendToAPeerThatWentAwayFailsInsteadOfEndingTheProcess) {
     EXPECT_EQ(receiveBytes(socket, &byte, 1), 0); // the peer's orderly close
     EXPECT_EQ(sendUntilFailure(socket, 100), socketFailure);
     EXPECT_EQ(socketLastError(), socketErrorConnectionReset);
-    closeSocket(socket);
+    EXPECT_EQ(closeSocket(socket), 0);
 }
 
 TEST(StreamSocket, NonBlockingConnectFinishesWhenWritable) {
@@ -137,7 +137,7 @@ TEST(StreamSocket, NonBlockingConnectFinishesWhenWritable) {
     EXPECT_EQ(setReceiveTimeout(socket, 1500), 0);
     EXPECT_EQ(setSendTimeout(socket, 1500), 0);
     EXPECT_EQ(setNoDelay(socket, true), 0);
-    closeSocket(socket);
+    EXPECT_EQ(closeSocket(socket), 0);
 }
 
 TEST(StreamSocket, ExpiredReceiveTimeOutReadsAsTimedOut) {
@@ -152,7 +152,7 @@ TEST(StreamSocket, ExpiredReceiveTimeOutReadsAsTimedOut) {
     ASSERT_EQ(setNonBlocking(socket, true), 0);
     EXPECT_EQ(receiveBytes(socket, &byte, 1), socketFailure);
     EXPECT_EQ(socketLastError(), socketErrorWouldBlock);
-    closeSocket(socket);
+    EXPECT_EQ(closeSocket(socket), 0);
 }
 
 // Nobody accepts the connection, so nothing reads what the client sends:
@@ -165,7 +165,7 @@ TEST(StreamSocket, ExpiredSendTimeOutReadsAsTimedOut) {
     ASSERT_EQ(setSendTimeout(socket, 50), 0);
     EXPECT_EQ(sendUntilFailure(socket, 1000), socketFailure);
     EXPECT_EQ(socketLastError(), socketErrorTimedOut);
-    closeSocket(socket);
+    EXPECT_EQ(closeSocket(socket), 0);
 }
 
 // A write to a peer that has gone away must not end the process: the start-up

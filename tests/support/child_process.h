@@ -78,7 +78,14 @@ class ChildProcess {
             text_.append(chunk, static_cast<size_t>(got));
         }
         int status = 0;
-        waitpid(pid_, &status, 0);
+        while (waitpid(pid_, &status, WNOHANG) == 0) {
+            if (Clock::now() >= deadline) {
+                kill(pid_, SIGKILL);
+                waitpid(pid_, &status, 0);
+                break;
+            }
+            usleep(5000);
+        }
         ended_ = true;
         status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
@@ -95,3 +102,19 @@ class ChildProcess {
     std::string text_;
     int status_ = -1;
 };
+
+// What a child process printed and how it ended.
+struct ChildEnd {
+    std::string output;
+    int status; // exit status, or -1 when it did not exit normally (killed included)
+};
+
+// Runs body in a child process and waits at most limitMilliseconds for it.
+template <typename Body> ChildEnd runInChild(Body body, int limitMilliseconds = 10000) {
+    ChildProcess child{std::function<void()>(body)};
+    if (!child.Started()) {
+        return {"(no child)", -1};
+    }
+    child.WaitAtMost(std::chrono::milliseconds(limitMilliseconds));
+    return {child.Output(), child.Status()};
+}

@@ -12,3 +12,8 @@ inline std::string shownText(const char* text) {
     shown.erase(shown.find_last_not_of(' ') + 1);
     return shown;
 }
+
+// The message area of any object with Message(), as a reader sees it.
+template <typename Object> std::string shownMessage(const Object& object) {
+    return shownText(object.Message());
+}

@@ -1,6 +1,6 @@
 #include "text/base64.h"
 
-#include "text/bounded_text.h"
+#include "support/shown_text.h"
 
 #include <gtest/gtest.h>
 
@@ -19,13 +19,6 @@ std::string decoded(dwBase64& codec) {
     const unsigned char* bytes = codec.Decoded(&length);
     return bytes == nullptr ? std::string()
                             : std::string(reinterpret_cast<const char*>(bytes), length);
-}
-
-std::string message(const dwBase64& codec) {
-    char text[64];
-    setText(text, codec.Message());
-    terminateText(text);
-    return text;
 }
 
 struct EncodeCase {
@@ -123,18 +116,18 @@ TEST(Base64, RoundTripsAllBytesInEveryForm) {
 TEST(Base64, MissingInputFailsAndClearsBothForms) {
     dwBase64 codec;
     EXPECT_EQ(codec.Encoded(nullptr), nullptr);
-    EXPECT_EQ(message(codec), "no data found");
+    EXPECT_EQ(shownMessage(codec), "no data found");
 
     ASSERT_TRUE(codec.Encode("abc", 3, false, false));
     EXPECT_FALSE(codec.Encode(nullptr, 3, false, false));
-    EXPECT_EQ(message(codec), "need data");
+    EXPECT_EQ(shownMessage(codec), "need data");
     uint32_t length = 7;
     EXPECT_EQ(codec.Decoded(&length), nullptr);
     EXPECT_EQ(length, 0u);
-    EXPECT_EQ(message(codec), "no data found");
+    EXPECT_EQ(shownMessage(codec), "no data found");
 
     EXPECT_FALSE(codec.Decode("TWFu", 0, false, false));
-    EXPECT_EQ(message(codec), "need data");
+    EXPECT_EQ(shownMessage(codec), "need data");
     EXPECT_EQ(codec.Encoded(nullptr), nullptr);
 }
 
@@ -146,12 +139,12 @@ TEST(Base64, OversizedCountsFailBeforeReading) {
         SCOPED_TRACE(count);
         dwBase64 codec;
         EXPECT_FALSE(codec.Encode(data, count, false, false));
-        EXPECT_EQ(message(codec), "not enough memory");
+        EXPECT_EQ(shownMessage(codec), "not enough memory");
         EXPECT_EQ(codec.Decoded(nullptr), nullptr);
     }
     dwBase64 codec;
     EXPECT_FALSE(codec.Decode(data, 0x7FFFFFFFu, false, false));
-    EXPECT_EQ(message(codec), "not enough memory");
+    EXPECT_EQ(shownMessage(codec), "not enough memory");
     EXPECT_EQ(codec.Encoded(nullptr), nullptr);
 }
 

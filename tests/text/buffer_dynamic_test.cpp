@@ -236,4 +236,21 @@ TEST(BufferDynamic, ProgressTextCountsBytesAndNamesSource) {
     EXPECT_STREQ(small, "received 9 byte"); // cut at the caller's area
 }
 
+// After Reset the storage stays: Contents gives it (not null) with count 0,
+// zeroed where the bytes were, and says "NULL data" as for an empty buffer.
+TEST(BufferDynamic, ContentsAfterResetKeepsStorageWithNoBytes) {
+    for (bool wipe : {false, true}) {
+        SCOPED_TRACE(wipe ? "wiped" : "not wiped");
+        dwBufferDynamic buffer;
+        ASSERT_TRUE(buffer.Add("abc", 3, nullptr, nullptr));
+        buffer.Reset(wipe);
+        uint32_t count = 99;
+        const char* bytes = buffer.Contents(&count);
+        ASSERT_NE(bytes, nullptr);
+        EXPECT_EQ(count, 0u);
+        EXPECT_EQ(bytes[0], '\0');
+        EXPECT_EQ(message(buffer), "NULL data");
+    }
+}
+
 } // namespace

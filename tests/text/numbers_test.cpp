@@ -1,6 +1,5 @@
 #include "text/bounded_text.h"
 #include "text/numbers.h"
-#include "text/path_names.h"
 
 #include <gtest/gtest.h>
 
@@ -54,6 +53,15 @@ TEST(Numbers, AppendNumbers) {
     appendNumberWord(12, text);
     terminateText(text);
     EXPECT_STREQ(text, "x 12");
+    // A target that is only a "." takes the number with no blank, as a blank one does.
+    setText(text, ".");
+    appendNumberWord(12, text);
+    terminateText(text);
+    EXPECT_STREQ(text, ".12");
+    setText(text, "..");
+    appendNumberWord(12, text);
+    terminateText(text);
+    EXPECT_STREQ(text, ".. 12");
 }
 
 TEST(Numbers, Parse) {
@@ -80,52 +88,6 @@ TEST(Numbers, Parse) {
     EXPECT_DOUBLE_EQ(parseReal(nullptr), 0.0);
     // A long digit string is read whole, not cut at some working width.
     EXPECT_DOUBLE_EQ(parseReal(("1" + std::string(200, '0') + " ").c_str()), 1e200);
-}
-
-TEST(PathNames, SetExtension) {
-    struct Case {
-        const char* name;
-        const char* extension;
-        const char* result;
-    } cases[] = {
-        {"label.txt", "log", "label.log"}, {"dir.d\\label", "log", "dir.d\\label.log"},
-        {"label.text", "c", "label.c"},    {"label.txt", "", "label"},
-        {".profile", "", ".profile"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        char text[32];
-        setText(text, c.name);
-        setExtension(text, c.extension);
-        terminateText(text);
-        EXPECT_STREQ(text, c.result);
-    }
-}
-
-TEST(PathNames, ExtensionOf) {
-    char message[64];
-    clearText(message);
-    EXPECT_STREQ(extensionOf("a.b\\c.txt", message), "txt");
-    EXPECT_EQ(extensionOf("a.b\\c", message), nullptr);
-    EXPECT_EQ(extensionOf("name.", message), nullptr);
-    EXPECT_EQ(textLength(message), 0);
-    EXPECT_EQ(extensionOf("", message), nullptr);
-    terminateText(message);
-    EXPECT_STREQ(message, "need file name");
-}
-
-TEST(PathNames, EnsureTrailingChar) {
-    char text[5];
-    setText(text, "ab");
-    ensureTrailingBackslash(text);
-    ensureTrailingBackslash(text);
-    EXPECT_STREQ(text, "ab\\ ");
-    setText(text, "abcd");
-    ensureTrailingSlash(text);
-    EXPECT_STREQ(text, "abcd"); // no room
-    clearText(text);
-    ensureTrailingSlash(text);
-    EXPECT_STREQ(text, "    ");
 }
 
 } // namespace

@@ -44,6 +44,29 @@ TEST(TextSearch, FindText) {
     }
 }
 
+TEST(TextSearch, StartsWith) {
+    struct Case {
+        const char* text;
+        const char* prefix;
+        bool exact;
+        bool folded;
+    } cases[] = {
+        {"http://a", "http://", true, true},
+        {"HTTP://a", "http://", false, true},
+        {"set x", "SET ", false, true},
+        {"se", "set", false, false}, // the text ends first
+        {"abc", "", true, true},
+        {"", "", true, true},
+        {"", "a", false, false},
+        {"[x", "{x", false, false}, // only letters fold: "[" is not "{" lowered
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " / " + c.prefix);
+        EXPECT_EQ(startsWith(c.text, c.prefix), c.exact);
+        EXPECT_EQ(startsWithFolded(c.text, c.prefix), c.folded);
+    }
+}
+
 TEST(TextSearch, TextEqualsNeedsBothTexts) {
     EXPECT_TRUE(textEquals("a", "a"));
     EXPECT_FALSE(textEquals("a", "a "));
@@ -139,6 +162,39 @@ TEST(Fields, NextLineSwallowsOneLineFeedAfterLineEnd) {
     EXPECT_TRUE(nextLine("abcd\nz", narrow, position));
     EXPECT_STREQ(narrow, "ab");
     EXPECT_EQ(position, 5);
+}
+
+// Only a line feed is swallowed after a line end: a second CR, or a CR
+// after an LF, is a line end of its own and gives an empty line.
+TEST(Fields, NextLineSwallowsOnlyALineFeed) {
+    struct Step {
+        const char* line;
+        bool found;
+        int32_t position; // after the call
+    };
+    struct Case {
+        const char* text;
+        Step steps[4];
+    } cases[] = {
+        {"a\r\rb", {{"a", true, 2}, {"", true, 3}, {"b", false, 4}}},
+        {"a\n\rb", {{"a", true, 2}, {"", true, 3}, {"b", false, 4}}},
+        {"a\r\n\rb", {{"a", true, 3}, {"", true, 4}, {"b", false, 5}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::string(c.text)));
+        int32_t position = 0;
+        for (const Step& step : c.steps) {
+            if (step.line == nullptr) {
+                break;
+            }
+            char line[8];
+            clearText(line);
+            EXPECT_EQ(nextLine(c.text, line, position), step.found);
+            terminateText(line);
+            EXPECT_STREQ(line, step.line);
+            EXPECT_EQ(position, step.position);
+        }
+    }
 }
 
 TEST(Bytes, MoveHandlesOverlapBothWays) {

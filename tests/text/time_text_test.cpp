@@ -30,6 +30,18 @@ TEST(TimeText, ShortDateNamesTheMonth) {
     EXPECT_STREQ(text, "00   00");
 }
 
+TEST(TimeText, ShortDateHasEveryMonthInOrder) {
+    const char* const expected[12] = {"15Jan25", "15Feb25", "15Mar25", "15Apr25",
+                                      "15May25", "15Jun25", "15Jul25", "15Aug25",
+                                      "15Sep25", "15Oct25", "15Nov25", "15Dec25"};
+    for (int32_t month = 1; month <= 12; ++month) {
+        SCOPED_TRACE(month);
+        char text[16];
+        shortDate(dayNumber(2025, month, 15), text);
+        EXPECT_STREQ(text, expected[month - 1]);
+    }
+}
+
 struct TwelveHourCase {
     const char* source;
     const char* expected;

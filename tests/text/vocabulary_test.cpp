@@ -24,6 +24,59 @@ TEST(Vocabulary, TablesHaveTheirSizesAndEndMarkers) {
     EXPECT_STREQ(punctuation(punctIng), "ing");
 }
 
+// Entries that a swap of neighbouring rows would exchange without changing
+// any position or name: the texts must stay at these places.
+TEST(Vocabulary, NearDuplicatesKeepTheirPlaces) {
+    struct Case {
+        WordPosition position;
+        int32_t expectedPosition;
+        const char* text;
+    } cases[] = {
+        {wordChanges, 39, "changes"},   {wordChange, 40, "change"}, {menuBack, 197, "Ba&ck"},
+        {menuBackLower, 198, "ba&Ck"},  {menuFaxPlain, 223, "Fax"}, {menuFax, 224, "&Fax"},
+        {menuFaxPadded, 225, " &Fax "}, {menuNo, 299, "No"},        {menuYes, 300, "Yes"},
+        {menuNoAgain, 301, "No"},       {menuYesAgain, 302, "Yes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(c.position, c.expectedPosition);
+        EXPECT_STREQ(word(c.position), c.text);
+    }
+}
+
+// The (from, to) lists of replaceChars: a changed character changes every
+// replacement made with it.
+TEST(Vocabulary, ReplacePairTexts) {
+    struct Case {
+        PunctuationPosition position;
+        const char* text;
+    } cases[] = {
+        {pairAmpersandToPlus, "&+"},
+        {pairDotToUnderscore, "._"},
+        {pairQuoteToBlank, "\" "},
+        {pairsQuotesToBlanks, "\" ' ` "},
+        {pairsLineEndsToBlanks, "\n \r "},
+        {pairBlankToDash, " -"},
+        {pairBlankToDot, " ."},
+        {pairBlankToNine, " 9"},
+        {pairBlankToPlus, " +"},
+        {pairBlankToTilde, " ~"},
+        {pairBlankToUnderscore, " _"},
+        {pairBlankToZero, " 0"},
+        {pairTildeToBlank, "~ "},
+        {pairTabToBlank, "\t "},
+        {pairUnderscoreToDot, "_."},
+        {pairBangToBlank, "! "},
+        {pairZeroToBlank, "0 "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.position));
+        EXPECT_STREQ(punctuation(c.position), c.text);
+    }
+    EXPECT_EQ(pairAmpersandToPlus, 35);
+    EXPECT_EQ(pairZeroToBlank, 51);
+}
+
 TEST(Vocabulary, MenuWord) {
     struct Case {
         const char* menu;
@@ -112,7 +165,7 @@ TEST(Message, ComposesWordsFromTables) {
         {"&nbsp;", compose({phraseNbsp})}, // markup, not a menu phrase
         {"WSAStartup failure: 10091",
          compose({"WSAStartup", wordFailure, touching(punctColon), 10091})},
-        {"-5", compose({-5})},                              // a number first
+        {"-5", compose({-5})}, // a number first
         {"size=-5", compose({wordSize, touching(punctEquals), touching(-5)})},
         {"(ssl)", compose({punctOpenParen, touching("ssl"), touching(punctCloseParen)})},
         {"sending 4294967295 of -9223372036854775808",
