@@ -142,6 +142,9 @@ class dwTcpSocket : public dwTcpData {
     // Sockets opened from now on send small writes at once.
     void SetNoDelay(bool flag) { noDelay = flag ? 1 : 0; }
     // Set by the interrupt callback of the client layer before it closes.
+    // While it is set a failed read or write is that close's doing: it shows
+    // no line and composes no message of its own, so the interrupt's line is
+    // all the user sees.
     void SetShuttingDown(bool flag) { shuttingDown.store(flag ? 1 : 0); }
     bool ShuttingDown() const { return shuttingDown.load() != 0; }
 

@@ -19,7 +19,7 @@ bool dwTcpSocket::SocketRead(SocketHandle handle, char* buffer, int32_t size, bo
     if (disconnected != nullptr) {
         *disconnected = peerClosed;
     }
-    if (!done) {
+    if (!done && !ShuttingDown()) {
         ReportReadFailure(peerClosed);
     }
     return done;
@@ -40,6 +40,10 @@ bool dwTcpSocket::ReadOnce(SocketHandle handle, char* buffer, int32_t size, bool
     }
     int32_t got =
         TlsMode() != tlsModeNone ? TlsRead(buffer, size) : receiveBytes(handle, buffer, size);
+    if (got <= 0 && ShuttingDown()) {
+        // The interrupt's close ended the read, not the peer: nothing to add.
+        return false;
+    }
     if (got == 0) {
         *peerClosed = true;
         composeMessage(message, {menuDisconnect, wordBy, peer});
@@ -98,7 +102,7 @@ void dwTcpSocket::ReportReadFailure(bool peerClosed) {
 bool dwTcpSocket::SocketWrite(SocketHandle handle, const char* data, int32_t length,
                               const char* peer, int32_t* count) {
     bool done = WriteAll(handle, data, length, peer, count);
-    if (!done) {
+    if (!done && !ShuttingDown()) {
         ShowError();
     }
     return done;
@@ -132,6 +136,9 @@ bool dwTcpSocket::WriteAll(SocketHandle handle, const char* data, int32_t length
         int32_t sent = TlsMode() != tlsModeNone
                            ? TlsWrite(data + written, length - written)
                            : sendBytes(handle, data + written, length - written);
+        if (sent <= 0 && ShuttingDown()) {
+            break; // the interrupt's close ended the write: nothing to add
+        }
         if (sent <= 0) {
             composeMessage(message, {tcpWord(tcpWordSocket), menuSend, touching(punctOpenParen),
                                      punctCloseParen});

@@ -1,7 +1,7 @@
 // Ctrl-C during an exchange, in a child process: the interrupt closes the
-// socket from inside the signal handler, the blocked read wakes, and the
-// process shows "interrupt, client going down" as its last line and ends
-// with the close's status.
+// socket from inside the signal handler, the blocked read or write wakes
+// (and adds no line of its own), and the process shows "interrupt, client
+// going down" as its last line and ends with the close's status.
 
 #include "net/http_client.h"
 
@@ -24,14 +24,30 @@ namespace {
 
 using Clock = ChildProcess::Clock;
 
-// The last line of the output (without its line end).
-std::string lastLine(const std::string& output) {
+// The output without its last line end.
+std::string withoutLastLineEnd(const std::string& output) {
     std::string text = output;
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) {
         text.pop_back();
     }
+    return text;
+}
+
+// The last line of the output (without its line end).
+std::string lastLine(const std::string& output) {
+    const std::string text = withoutLastLineEnd(output);
     const size_t start = text.find_last_of('\n');
     return start == std::string::npos ? text : text.substr(start + 1);
+}
+
+// The line before the last one; empty when there is none.
+std::string lineBeforeLast(const std::string& output) {
+    std::string text = withoutLastLineEnd(output);
+    const size_t lastStart = text.find_last_of('\n');
+    if (lastStart == std::string::npos) {
+        return std::string();
+    }
+    return lastLine(text.substr(0, lastStart));
 }
 
 // A trace line: 12-hour time stamp, "client <pid>:" at column 10, the text
@@ -39,13 +55,19 @@ std::string lastLine(const std::string& output) {
 const std::regex goingDownLine(
     "[ 1][0-9]:[0-5][0-9]:[0-5][0-9][ap] client [0-9]+: +interrupt, client going down");
 
-// Runs a verbose Get to baseUrl in a child, interrupts it once the peer has
-// the request, and checks how the child ends.
-void interruptGet(const std::string& baseUrl, const std::atomic<bool>& requestArrived) {
-    ChildProcess child([&baseUrl] {
+// The last trace line of an exchange before it blocks, in its read or in
+// its write: "sending 54 bytes on socket 4 to 127.0.0.1".
+const char* const lastExchangeLine = "sending ";
+
+// Runs a verbose exchange with baseUrl in a child (a Get, or a Post when a
+// body is given), interrupts it once the peer has the request head, and
+// checks how the child ends.
+void interruptExchange(const std::string& baseUrl, const std::atomic<bool>& requestArrived,
+                       const std::string& body = std::string()) {
+    ChildProcess child([&baseUrl, &body] {
         dwTcpHttp http(baseUrl.c_str(), "", 0, 0);
         http.SetVerbose(true);
-        (void)http.Get("/zpl/A");
+        (void)http.Post("/zpl/A", body.data(), static_cast<uint32_t>(body.size()));
     });
     ASSERT_TRUE(child.Started());
     const auto waitLimit = Clock::now() + std::chrono::seconds(10);
@@ -58,7 +80,7 @@ void interruptGet(const std::string& baseUrl, const std::atomic<bool>& requestAr
     // Well within a second in practice; the bound only keeps a broken build
     // from hanging the suite.
     child.WaitUntil(interrupted + std::chrono::seconds(3));
-    EXPECT_LT(Clock::now() - interrupted, std::chrono::seconds(3)) << "the blocked read woke";
+    EXPECT_LT(Clock::now() - interrupted, std::chrono::seconds(3)) << "the blocked call woke";
     EXPECT_EQ(child.Status(), 0) << child.Output();
     const std::string last = lastLine(child.Output());
     EXPECT_TRUE(std::regex_match(last, goingDownLine)) << child.Output();
@@ -66,6 +88,10 @@ void interruptGet(const std::string& baseUrl, const std::atomic<bool>& requestAr
     const size_t labelEnd = last.find(':', 10) + 1;
     EXPECT_EQ(last.find("interrupt,"), std::max<size_t>(24, labelEnd + 1)) << last;
     EXPECT_EQ(child.Output().substr(child.Output().size() - 1), "\n") << "nothing after the line";
+    // The transfer the close broke says nothing of its own: no error line
+    // between the last trace line of the exchange and the interrupt's line.
+    EXPECT_NE(lineBeforeLast(child.Output()).find(lastExchangeLine), std::string::npos)
+        << child.Output();
 }
 
 TEST(TcpClientInterrupt, PlainReadEndsWithTheLineAndStatusZero) {
@@ -75,7 +101,7 @@ TEST(TcpClientInterrupt, PlainReadEndsWithTheLineAndStatusZero) {
         arrived = true;
         (void)LoopbackPeer::ReadAll(connection); // never answers; ends when the client is gone
     });
-    interruptGet("http://127.0.0.1:" + std::to_string(peer.Port()), arrived);
+    interruptExchange("http://127.0.0.1:" + std::to_string(peer.Port()), arrived);
 }
 
 TEST(TcpClientInterrupt, TlsReadEndsWithTheLineAndStatusZero) {
@@ -90,7 +116,25 @@ TEST(TcpClientInterrupt, TlsReadEndsWithTheLineAndStatusZero) {
             arrived = true; // never answers; the client's close ends the loop
         }
     });
-    interruptGet("https://127.0.0.1:" + std::to_string(peer.Port()), arrived);
+    interruptExchange("https://127.0.0.1:" + std::to_string(peer.Port()), arrived);
+}
+
+TEST(TcpClientInterrupt, PlainWriteEndsWithTheLineAndStatusZero) {
+    std::atomic<bool> arrived{false};
+    std::atomic<bool> finished{false};
+    LoopbackPeer peer([&arrived, &finished](int connection) {
+        (void)readRequestHead(connection);
+        arrived = true;
+        // Reads no more, so the client's write of the body blocks.
+        const auto limit = Clock::now() + std::chrono::seconds(10);
+        while (!finished.load() && Clock::now() < limit) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    });
+    // Far more than the loopback buffers of both sides take.
+    interruptExchange("http://127.0.0.1:" + std::to_string(peer.Port()), arrived,
+                      std::string(size_t{32} << 20, 'b'));
+    finished = true;
 }
 
 // An interrupt while no exchange runs is ended by the client's destruction,
