@@ -8,10 +8,9 @@
 #include "platform/host_names.h"
 #include "text/bounded_text.h"
 #include "text/message.h"
+#include "text/text_search.h"
 #include "text/text_shaping.h"
 #include "text/vocabulary.h"
-
-#include <cstring>
 
 namespace {
 
@@ -21,10 +20,6 @@ char hostNameCache[hostNameCapacity + 1] = {};        // empty until LocalHostNa
 char localAddressCache[addressTextCapacity + 1] = {}; // empty until a connect succeeds
 int32_t defaultConnectSeconds = 0;
 int32_t defaultConnectMilliseconds = 0;
-
-bool startsWith(const char* text, const char* prefix) {
-    return std::strncmp(text, prefix, static_cast<size_t>(rawLength(prefix))) == 0;
-}
 
 // "<operation> No ip address", the message of a blank server name.
 bool failNoIpAddress(const char* operation, char* messageArea) {
@@ -103,8 +98,7 @@ const char* dwTcpSocket::LocalHostName(char* messageArea, char* addressText) {
         if (readLocalHostName(name, hostNameCapacity) < 0) {
             composeMessage(messageArea, {"gethostname", wordFailure});
         } else {
-            copyText(name, hostNameCache);
-            terminateText(hostNameCache);
+            setTextTrimmed(hostNameCache, name);
             if (addressText != nullptr) {
                 (void)sSocketDns(hostNameCache, addressText, messageArea, nullptr);
             }
