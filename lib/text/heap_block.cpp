@@ -6,7 +6,6 @@
 #include "text/bounded_text.h"
 #include "text/char_class.h"
 #include "text/message.h"
-#include "text/numbers.h"
 #include "text/vocabulary.h"
 
 #include <cstdlib>
@@ -29,14 +28,13 @@ void appendContext(const char* context, char* messageArea) {
 } // namespace
 
 void notEnoughMemoryFor(const char* allocator, int64_t size, char* messageArea) {
-    // "not enough memory" as checkMemory composes it, behind the allocator's name.
+    // "not enough memory" as notEnoughMemory composes it, behind the allocator's name.
     char reason[64];
     clearText(reason);
-    (void)checkMemory(nullptr, reason);
+    (void)notEnoughMemory(reason);
     terminateText(reason);
-    composeMessage(messageArea, {allocator, reason, wordSize});
-    appendText(punctuation(punctEquals), messageArea);
-    appendNumber(size, messageArea);
+    composeMessage(messageArea,
+                   {allocator, reason, wordSize, touching(punctEquals), touching(size)});
 }
 
 char* newDwBuffer(int32_t size, char* messageArea, bool zeroFill, const char* context) {
