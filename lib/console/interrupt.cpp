@@ -34,33 +34,15 @@ void publish(const InterruptPair& pair) {
     publishedPair.store(spare);
 }
 
-// Decimal digits of number after the text at target; no heap, no stdio.
-int32_t putDecimal(int32_t number, char* target) {
-    char digits[12];
-    int32_t count = 0;
-    int64_t rest = number < 0 ? -static_cast<int64_t>(number) : number;
-    do {
-        digits[count++] = static_cast<char>('0' + rest % 10);
-        rest /= 10;
-    } while (rest > 0);
-    int32_t length = 0;
-    if (number < 0) {
-        target[length++] = '-';
-    }
-    while (count > 0) {
-        target[length++] = digits[--count];
-    }
-    return length;
-}
-
 void reportUnhandledSignal(int signalNumber) {
     static const char prefix[] = "dwSignalHandler: ";
-    char line[sizeof prefix + 16];
+    // The prefix without its NUL, the digits with theirs (the line end takes its place).
+    char line[sizeof prefix - 1 + signalSafeDigitsCapacity];
     int32_t length = 0;
     for (const char* p = prefix; *p != '\0'; p++) {
         line[length++] = *p;
     }
-    length += putDecimal(signalNumber, line + length);
+    length += decimalDigitsSignalSafe(signalNumber, line + length);
     line[length++] = '\n';
     writeOutputSignalSafe(line, length);
 }
