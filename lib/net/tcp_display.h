@@ -73,6 +73,11 @@ class dwTcpDisplay : public dwTcpIpAddress {
     void SetVerbose(bool flag) { verbose = flag ? 1 : 0; }
     bool Verbose() const { return verbose != 0; }
 
+    // The forced argument of ShowLine: a trace line shown only when verbose,
+    // or one shown also when not (errors, notices).
+    static constexpr bool traceWhenVerbose = false;
+    static constexpr bool traceAlways = true;
+
     // Hands the line to the trace callback unless the object is quiet.
     void ShowLine(const char* label, const char* text, int32_t colour, bool forced);
     // The callback every object installs for itself: the text's first line

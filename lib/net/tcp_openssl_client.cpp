@@ -192,7 +192,7 @@ bool dwTcpOpensslClient::ShowPeerName(const X509_NAME* name, const char* label, 
     lowerText(line);
     appendWord(oneLine, line);
     terminateText(line);
-    ShowLine(DisplayLabel(tcpWord(tcpWordSocket)), line, colourUnchanged, false);
+    ShowLine(DisplayLabel(tcpWord(tcpWordSocket)), line, colourUnchanged, traceWhenVerbose);
     OPENSSL_free(oneLine);
     return true;
 }

@@ -48,7 +48,7 @@ bool dwTcpSocket::SocketClose(SocketHandle* handle, bool closeTlsFirst) {
         char line[shortTraceCapacity + 1];
         clearText(line);
         composeMessage(line, {tcpWord(tcpWordClosing), tcpWord(tcpWordSocket), socket});
-        ShowLine(DisplayLabel(tcpWord(tcpWordSocket)), line, colourUnchanged, false);
+        ShowLine(DisplayLabel(tcpWord(tcpWordSocket)), line, colourUnchanged, traceWhenVerbose);
     }
     bool closed = !closeTlsFirst || TlsShutdown();
     if (closeSocket(socket) != 0 && closed) {

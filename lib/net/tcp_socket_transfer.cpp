@@ -93,9 +93,9 @@ void dwTcpSocket::DescribeReadError(const char* peer) {
 // read failure is shown as an error.
 void dwTcpSocket::ReportReadFailure(bool peerClosed) {
     if (!peerClosed) {
-        ShowLine(phrase(phraseError), message, colourRed, true);
+        ShowLine(phrase(phraseError), message, colourRed, traceAlways);
     } else if (verbose != 0) {
-        ShowLine(menuWord(word(menuInfo)), message, colourWhite, true);
+        ShowLine(menuWord(word(menuInfo)), message, colourWhite, traceAlways);
     }
 }
 
@@ -164,5 +164,5 @@ void dwTcpSocket::ShowSending(SocketHandle handle, int32_t length, const char* p
         appendWords(line, {menuTo, peer});
     }
     lowerText(line);
-    ShowLine(DisplayLabel(tcpWord(tcpWordSocket)), line, colourUnchanged, false);
+    ShowLine(DisplayLabel(tcpWord(tcpWordSocket)), line, colourUnchanged, traceWhenVerbose);
 }
