@@ -35,7 +35,8 @@ bool readAll(dwBufferDynamic& buffer, char* messageArea, bool& lastWasLineFeed) 
         if (wanted != chunkSize) {
             releaseWiped(chunk, static_cast<int32_t>(chunkSize));
             chunkSize = wanted;
-            chunk = newDwBuffer(static_cast<int32_t>(chunkSize), messageArea, false, nullptr);
+            chunk =
+                newDwBuffer(static_cast<int32_t>(chunkSize), messageArea, dwNotZeroFilled, nullptr);
             if (chunk == nullptr) {
                 return false;
             }
@@ -90,7 +91,8 @@ char* readStandardInput(int32_t* length, char* messageArea, bool dropFinalNewlin
         count--;
     }
     // The buffer keeps its capacity below 2^31, so count + 1 fits.
-    char* block = newDwBuffer(static_cast<int32_t>(count + 1), messageArea, false, nullptr);
+    char* block =
+        newDwBuffer(static_cast<int32_t>(count + 1), messageArea, dwNotZeroFilled, nullptr);
     if (block == nullptr) {
         return nullptr;
     }

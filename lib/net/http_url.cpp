@@ -50,7 +50,7 @@ bool dwUrl::Parse(const char* target) {
 bool dwUrl::Decode(const char* target, int32_t length, bool splitSegments, char*& result,
                    uint32_t& resultLength) {
     // Decoding never lengthens a text, so a work area of its length is room enough.
-    char* work = newDwBuffer(length, message, true, nullptr);
+    char* work = newDwBuffer(length, message, dwZeroFilled, nullptr);
     if (work == nullptr) {
         appendWords(message, {wordUrl});
         return false;
@@ -59,7 +59,7 @@ bool dwUrl::Decode(const char* target, int32_t length, bool splitSegments, char*
     const bool done =
         splitSegments ? splitPath(target, work, &decoded) : unescape(target, work, &decoded);
     if (done) {
-        result = newDwBuffer(decoded + 1, message, true, nullptr);
+        result = newDwBuffer(decoded + 1, message, dwZeroFilled, nullptr);
         if (result == nullptr) {
             appendWords(message, {wordUrl});
         } else {

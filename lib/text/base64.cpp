@@ -86,7 +86,7 @@ char* dwBase64::CopyWithZero(const void* bytes, uint32_t count) {
         notEnoughMemory(message);
         return nullptr;
     }
-    char* block = newDwBuffer(static_cast<int32_t>(count + 1), message, true, nullptr);
+    char* block = newDwBuffer(static_cast<int32_t>(count + 1), message, dwZeroFilled, nullptr);
     if (!checkMemory(block, message)) {
         return nullptr;
     }
@@ -110,7 +110,7 @@ bool dwBase64::Encode(const void* bytes, uint32_t count, bool lineBreaks, bool u
         return false;
     }
     decodedLength = count;
-    encoded = newDwBuffer(static_cast<int32_t>(size + 1), message, true, nullptr);
+    encoded = newDwBuffer(static_cast<int32_t>(size + 1), message, dwZeroFilled, nullptr);
     if (!checkMemory(encoded, message)) {
         Clear();
         return false;
@@ -169,7 +169,7 @@ bool dwBase64::Decode(const char* text, uint32_t count, bool spacesAsPlus, bool 
     // Three bytes per started group of four, and the zero byte.
     const int64_t size = 3 * ((valid + 3) / 4) + 1;
     decoded = reinterpret_cast<unsigned char*>(
-        newDwBuffer(static_cast<int32_t>(size), message, true, nullptr));
+        newDwBuffer(static_cast<int32_t>(size), message, dwZeroFilled, nullptr));
     if (!checkMemory(decoded, message)) {
         Clear();
         return false;

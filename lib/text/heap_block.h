@@ -15,6 +15,9 @@ inline constexpr int64_t maxBlockSize = INT32_MAX;
 // "need size"; no memory: "newDwBuffer not enough memory size=<size>".
 [[nodiscard]] char* newDwBuffer(int32_t size, char* messageArea, bool zeroFill,
                                 const char* context);
+// The zeroFill argument of newDwBuffer.
+inline constexpr bool dwZeroFilled = true;
+inline constexpr bool dwNotZeroFilled = false;
 
 // A blank bounded text of length bytes (length - 1 blanks and a NUL) with the
 // source laid over it up to the first NUL of either. With a source, a length

@@ -52,14 +52,14 @@ TEST(NewDwCopy, SizeBelowOneFailsWithContext) {
 TEST(NewDwBuffer, ZeroFillsAndRefusesSizesBelowOne) {
     char message[64];
     clearText(message);
-    char* block = newDwBuffer(32, message, true, nullptr);
+    char* block = newDwBuffer(32, message, dwZeroFilled, nullptr);
     ASSERT_NE(block, nullptr);
     EXPECT_EQ(std::string(block, 32), std::string(32, '\0'));
     releaseBlock(block);
 
     for (int32_t size : {0, -1}) {
         clearText(message);
-        EXPECT_EQ(newDwBuffer(size, message, true, " "), nullptr);
+        EXPECT_EQ(newDwBuffer(size, message, dwZeroFilled, " "), nullptr);
         terminateText(message); // a blank context adds nothing
         EXPECT_STREQ(message, "need size");
     }
