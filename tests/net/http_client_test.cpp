@@ -21,7 +21,7 @@ class Http : public dwTcpHttp {
     }
     ~Http() override { SetQuiet(true); } // no lines into a vector that is gone
 
-    std::string Text() const { return trimmedText(Message()); }
+    std::string Text() const { return shownText(Message()); }
     std::string Body() {
         uint32_t length = 0;
         uint32_t offset = 0;
@@ -180,13 +180,13 @@ TEST(HttpClient, BaseUrlGivesHostPortPathAndMode) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.url);
         Http http(row.url);
-        EXPECT_EQ(trimmedText(http.HostAndPort()), row.host);
-        EXPECT_EQ(trimmedText(http.BasePath()), row.basePath);
+        EXPECT_EQ(shownText(http.HostAndPort()), row.host);
+        EXPECT_EQ(shownText(http.BasePath()), row.basePath);
         EXPECT_EQ(http.TlsMode(), row.tlsMode);
         EXPECT_EQ(http.Text(), row.message);
         int32_t port = 0;
         const char* host = http.TlsGetServer(&port);
-        EXPECT_EQ(host == nullptr ? std::string() : trimmedText(host), row.host);
+        EXPECT_EQ(host == nullptr ? std::string() : shownText(host), row.host);
         if (host != nullptr) {
             EXPECT_EQ(port, row.port);
         }

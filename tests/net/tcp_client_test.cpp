@@ -24,7 +24,7 @@ class Client : public dwTcpClient {
     }
     ~Client() override { SetQuiet(true); } // no lines into a vector that is gone
 
-    std::string Text() const { return trimmedText(Message()); }
+    std::string Text() const { return shownText(Message()); }
     std::string Reply() {
         uint32_t count = 0;
         const char* bytes = Received(&count);
@@ -168,9 +168,9 @@ TEST(TcpClient, CompleteRequestIsDescribedInColumns) {
     EXPECT_EQ(described, (std::vector<std::string>{"job:   69 bytes", "Content-Type: text/plain",
                                                    "url:   GET /a%20b?x", "agent: 20, curl/8.5"}));
     EXPECT_STREQ(client.RequestTarget().Text(), "/a b?x");
-    EXPECT_EQ(trimmedText(client.ReceivedAgent()), "curl/8.5");
+    EXPECT_EQ(shownText(client.ReceivedAgent()), "curl/8.5");
     EXPECT_EQ(client.BrowserKind(), 20);
-    EXPECT_EQ(trimmedText(client.ReceivedContentType()), "text/plain");
+    EXPECT_EQ(shownText(client.ReceivedContentType()), "text/plain");
 }
 
 TEST(TcpClient, RefusedConnectionLeavesTheClientNotConnected) {
@@ -198,7 +198,7 @@ TEST(TcpClient, ReplyPastTheLimitFailsAndCloses) {
 
 TEST(TcpClient, DisplayNameCarriesTheProcessId) {
     Client client(80);
-    EXPECT_EQ(trimmedText(client.DisplayLabel("client")),
+    EXPECT_EQ(shownText(client.DisplayLabel("client")),
               "client " + std::to_string(client.ProcessId()));
 }
 

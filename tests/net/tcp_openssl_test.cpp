@@ -1,7 +1,9 @@
 #include "net/tcp_openssl.h"
+#include "net/test_ca_suite.h"
 #include "net/tls_peer.h"
 #include "platform/socket_errors.h"
 #include "support/loopback_peer.h"
+#include "support/shown_text.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -48,33 +50,18 @@ class TestClient : public dwTcpOpensslServer {
     }
 };
 
-std::string messageOf(const dwTcpBase& object) {
-    std::string text = object.Message();
-    return text.substr(0, text.find_last_not_of(' ') + 1);
-}
-
 bool startsWith(const std::string& text, const std::string& prefix) {
     return text.compare(0, prefix.size(), prefix) == 0;
 }
 
-class TlsClientTest : public ::testing::Test {
+class TlsClientTest : public TestCaSuite {
   protected:
-    static void SetUpTestSuite() { ca = new TestCa(); }
-    static void TearDownTestSuite() {
-        delete ca;
-        ca = nullptr;
-    }
-
     // A handshake over a fresh loopback connection.
     static bool Handshake(TestClient& client, const LoopbackSocket& socket) {
         EXPECT_NE(socket.Handle(), -1);
         return client.TlsPrepareClient() && client.TlsConnect(socket.Handle());
     }
-
-    static TestCa* ca;
 };
-
-TestCa* TlsClientTest::ca = nullptr;
 
 TEST_F(TlsClientTest, TrustedThroughCaFileCarriesDataBothWays) {
     TestCertificate server = ca->Issue("localhost", {"localhost"}, {"127.0.0.1"});
@@ -82,7 +69,7 @@ TEST_F(TlsClientTest, TrustedThroughCaFileCarriesDataBothWays) {
     TestClient client;
     client.Aim("localhost", peer.Port(), ca->PemFile());
     LoopbackSocket socket(peer.Port());
-    ASSERT_TRUE(Handshake(client, socket)) << messageOf(client);
+    ASSERT_TRUE(Handshake(client, socket)) << shownMessage(client);
 
     const std::string request = "GET / HTTP/1.1\r\n\r\n";
     EXPECT_EQ(client.TlsWrite(request.data(), static_cast<int32_t>(request.size())),
@@ -90,7 +77,7 @@ TEST_F(TlsClientTest, TrustedThroughCaFileCarriesDataBothWays) {
     char reply[256] = {};
     const int32_t n = client.TlsRead(reply, sizeof reply);
     EXPECT_EQ(std::string(reply, n > 0 ? n : 0), request);
-    EXPECT_TRUE(client.TlsShutdown()) << messageOf(client);
+    EXPECT_TRUE(client.TlsShutdown()) << shownMessage(client);
     EXPECT_EQ(peer.LastServerName(), "localhost");
 }
 
@@ -101,7 +88,7 @@ TEST_F(TlsClientTest, ShowsSubjectAndIssuerOfTheServerCertificate) {
     TestClient client;
     client.Aim("localhost", peer.Port(), ca->PemFile());
     LoopbackSocket socket(peer.Port());
-    ASSERT_TRUE(Handshake(client, socket)) << messageOf(client);
+    ASSERT_TRUE(Handshake(client, socket)) << shownMessage(client);
     ASSERT_EQ(client.lines.size(), 2u);
     EXPECT_EQ(client.lines[0].label, "socket");
     EXPECT_EQ(client.lines[0].text, "subject: /C=ZZ/O=Test Peer/CN=localhost");
@@ -115,7 +102,7 @@ TEST_F(TlsClientTest, ShowsSubjectAndIssuerOfTheServerCertificate) {
     named.SetDisplayName("client 4120");
     named.Aim("localhost", wordyPeer.Port(), ca->PemFile());
     LoopbackSocket second(wordyPeer.Port());
-    ASSERT_TRUE(Handshake(named, second)) << messageOf(named);
+    ASSERT_TRUE(Handshake(named, second)) << shownMessage(named);
     ASSERT_EQ(named.lines.size(), 2u);
     EXPECT_EQ(named.lines[0].label, "client 4120");
     const std::string full = "subject: " + wordy.SubjectLine();
@@ -166,7 +153,7 @@ TEST_F(TlsClientTest, RefusesServersThatDoNotVerify) {
                                     X509_verify_cert_error_string(c.verifyResult) +
                                     ", depth 0, subject: " + server.SubjectLine() + "\n";
         EXPECT_NE(report.find(refusal), std::string::npos) << report;
-        const std::string message = messageOf(client);
+        const std::string message = shownMessage(client);
         EXPECT_TRUE(startsWith(message, "openssl SSL_connect failure=-1,1-SSL_ERROR_SSL("))
             << message;
         // The error code was taken before printing emptied the queue.
@@ -187,7 +174,7 @@ TEST_F(TlsClientTest, AcceptsDottedAddressFromTheCertificateAndSendsNoServerName
     TestClient client;
     client.Aim("127.0.0.1", peer.Port(), ca->PemFile());
     LoopbackSocket socket(peer.Port());
-    ASSERT_TRUE(Handshake(client, socket)) << messageOf(client);
+    ASSERT_TRUE(Handshake(client, socket)) << shownMessage(client);
     EXPECT_EQ(peer.LastServerName(), "");
     EXPECT_TRUE(client.TlsShutdown());
 }
@@ -199,11 +186,11 @@ TEST_F(TlsClientTest, ContextWithoutTrustRefusesThePeer) {
     TlsPeer peer(server);
     TestClient client;
     client.Aim("localhost", peer.Port(), "");
-    ASSERT_TRUE(client.TlsCreateContext()) << messageOf(client);
+    ASSERT_TRUE(client.TlsCreateContext()) << shownMessage(client);
     EXPECT_EQ(SSL_CTX_get_verify_mode(client.TlsContext()), SSL_VERIFY_PEER);
     LoopbackSocket socket(peer.Port());
     EXPECT_FALSE(client.TlsConnect(socket.Handle()));
-    EXPECT_EQ(messageOf(client), "openssl SSL_connect need catrust");
+    EXPECT_EQ(shownMessage(client), "openssl SSL_connect need catrust");
     EXPECT_TRUE(client.lines.empty());
     EXPECT_EQ(peer.HandshakesDone(), 0);
 }
@@ -225,11 +212,11 @@ TEST_F(TlsClientTest, ServerSetAfterThePreparationIsTheOneVerified) {
         SCOPED_TRACE(c.connected);
         TestClient client;
         client.Aim(c.prepared, peer.Port(), ca->PemFile());
-        ASSERT_TRUE(client.TlsPrepareClient()) << messageOf(client);
+        ASSERT_TRUE(client.TlsPrepareClient()) << shownMessage(client);
         ASSERT_TRUE(client.TlsSetServer(c.connected, peer.Port()));
         LoopbackSocket socket(peer.Port());
         testing::internal::CaptureStderr();
-        EXPECT_EQ(client.TlsConnect(socket.Handle()), c.accepted) << messageOf(client);
+        EXPECT_EQ(client.TlsConnect(socket.Handle()), c.accepted) << shownMessage(client);
         testing::internal::GetCapturedStderr();
         EXPECT_EQ(SSL_get_verify_result(client.TlsSsl()),
                   c.accepted ? X509_V_OK : X509_V_ERR_HOSTNAME_MISMATCH);
@@ -280,7 +267,7 @@ TEST_F(TlsClientTest, HandshakeCutShortIsAFailure) {
         testing::internal::CaptureStderr();
         EXPECT_FALSE(Handshake(client, socket));
         testing::internal::GetCapturedStderr();
-        const std::string message = messageOf(client);
+        const std::string message = shownMessage(client);
         EXPECT_TRUE(startsWith(message, c.expected)) << message;
         EXPECT_EQ(message.find("ZERO_RETURN"), std::string::npos) << message;
     }
@@ -300,7 +287,7 @@ TEST_F(TlsClientTest, MethodSelectorChoosesTheProtocol) {
         // Aim passes tlsMethodKeep, which leaves the selector alone.
         client.Aim("localhost", peer.Port(), ca->PemFile());
         LoopbackSocket socket(peer.Port());
-        ASSERT_TRUE(Handshake(client, socket)) << messageOf(client);
+        ASSERT_TRUE(Handshake(client, socket)) << shownMessage(client);
         EXPECT_EQ(SSL_version(client.TlsSsl()), version);
         EXPECT_TRUE(client.TlsShutdown());
     }
@@ -316,14 +303,14 @@ TEST_F(TlsClientTest, ServerCloseEndsTheDataWithOrWithoutNotification) {
         TestClient client;
         client.Aim("localhost", peer.Port(), ca->PemFile());
         LoopbackSocket socket(peer.Port());
-        ASSERT_TRUE(Handshake(client, socket)) << messageOf(client);
+        ASSERT_TRUE(Handshake(client, socket)) << shownMessage(client);
         ASSERT_EQ(client.TlsWrite("ping", 4), 4);
         char reply[64] = {};
         ASSERT_EQ(client.TlsRead(reply, sizeof reply), 6);
         EXPECT_STREQ(reply, "1 done");
         EXPECT_EQ(client.TlsRead(reply, sizeof reply), 0);
-        EXPECT_EQ(messageOf(client), "openssl SSL_read failure=0,6-SSL_ERROR_ZERO_RETURN");
-        EXPECT_TRUE(client.TlsShutdown()) << messageOf(client);
+        EXPECT_EQ(shownMessage(client), "openssl SSL_read failure=0,6-SSL_ERROR_ZERO_RETURN");
+        EXPECT_TRUE(client.TlsShutdown()) << shownMessage(client);
     }
 }
 
@@ -335,15 +322,15 @@ TEST_F(TlsClientTest, ResetByTheServerIsReportedWithItsSocketError) {
     TestClient client;
     client.Aim("localhost", peer.Port(), ca->PemFile());
     LoopbackSocket socket(peer.Port());
-    ASSERT_TRUE(Handshake(client, socket)) << messageOf(client);
+    ASSERT_TRUE(Handshake(client, socket)) << shownMessage(client);
     ASSERT_EQ(client.TlsWrite("ping", 4), 4);
     char reply[64];
     setSocketLastError(0);
     EXPECT_EQ(client.TlsRead(reply, sizeof reply), -1);
-    EXPECT_EQ(messageOf(client), "openssl SSL_read failure=-1,5-SSL_ERROR_SYSCALL(" +
-                                     std::to_string(ECONNRESET) + ")");
+    EXPECT_EQ(shownMessage(client), "openssl SSL_read failure=-1,5-SSL_ERROR_SYSCALL(" +
+                                        std::to_string(ECONNRESET) + ")");
     EXPECT_EQ(socketLastError(), socketErrorConnectionReset);
-    EXPECT_TRUE(client.TlsShutdown()) << messageOf(client);
+    EXPECT_TRUE(client.TlsShutdown()) << shownMessage(client);
 }
 
 // Scripted SSL_shutdown results: the call count and outcome of TlsShutdown.
@@ -375,13 +362,13 @@ TEST_F(TlsClientTest, ShutdownSendsTheNotificationOnce) {
         TestClient client;
         client.Aim("localhost", peer.Port(), ca->PemFile());
         LoopbackSocket socket(peer.Port());
-        ASSERT_TRUE(Handshake(client, socket)) << messageOf(client);
+        ASSERT_TRUE(Handshake(client, socket)) << shownMessage(client);
         shutdownScript = c.results;
         shutdownCalls = 0;
         EXPECT_EQ(client.TlsShutdownWith(scriptedShutdown), c.succeeds);
         EXPECT_EQ(shutdownCalls, 1);
         if (!c.succeeds) {
-            EXPECT_EQ(messageOf(client), c.message);
+            EXPECT_EQ(shownMessage(client), c.message);
         }
     }
 }
@@ -394,51 +381,51 @@ TEST_F(TlsClientTest, ShutdownDoesNotWaitForASilentPeer) {
     TestClient client;
     client.Aim("localhost", peer.Port(), ca->PemFile());
     LoopbackSocket socket(peer.Port());
-    ASSERT_TRUE(Handshake(client, socket)) << messageOf(client);
+    ASSERT_TRUE(Handshake(client, socket)) << shownMessage(client);
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_TRUE(client.TlsShutdown()) << messageOf(client);
+    EXPECT_TRUE(client.TlsShutdown()) << shownMessage(client);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
 }
 
 TEST_F(TlsClientTest, ContextIsMadeOncePerConnection) {
     TestClient client;
     EXPECT_FALSE(client.TlsCreateContext());
-    EXPECT_EQ(messageOf(client), "openssl ctx error");
+    EXPECT_EQ(shownMessage(client), "openssl ctx error");
 
     client.Aim("localhost", 443, ca->PemFile());
-    ASSERT_TRUE(client.TlsPrepareClient()) << messageOf(client);
+    ASSERT_TRUE(client.TlsPrepareClient()) << shownMessage(client);
     EXPECT_FALSE(client.TlsCreateContext());
-    EXPECT_EQ(messageOf(client), "openssl ctx already exists");
+    EXPECT_EQ(shownMessage(client), "openssl ctx already exists");
     EXPECT_TRUE(client.TlsFreeContext());
     EXPECT_EQ(client.TlsContext(), nullptr);
-    EXPECT_EQ(messageOf(client), "need to create ctx");
-    EXPECT_TRUE(client.TlsPrepareClient()) << messageOf(client);
+    EXPECT_EQ(shownMessage(client), "need to create ctx");
+    EXPECT_TRUE(client.TlsPrepareClient()) << shownMessage(client);
 
     TestClient ssl3;
     ssl3.TlsSetMode(tlsModeClient, tlsMethodSsl3);
     EXPECT_FALSE(ssl3.TlsCreateContext());
-    EXPECT_EQ(messageOf(ssl3), "openssl bad method 1");
+    EXPECT_EQ(shownMessage(ssl3), "openssl bad method 1");
 }
 
 TEST_F(TlsClientTest, TrustFileThatCannotBeLoadedStopsThePreparation) {
     TestClient client;
     client.Aim("localhost", 443, "/nonexistent/ca.pem");
     EXPECT_FALSE(client.TlsPrepareClient());
-    EXPECT_EQ(messageOf(client), "openssl SSL_CTX_load_verify_locations failure");
+    EXPECT_EQ(shownMessage(client), "openssl SSL_CTX_load_verify_locations failure");
     // The half-made context is gone, so a corrected file works at once; the
     // name is kept without the trailing blanks of a bounded text.
     ASSERT_TRUE(client.TlsSetTrustFile((ca->PemFile() + "    ").c_str()));
-    EXPECT_TRUE(client.TlsPrepareClient()) << messageOf(client);
+    EXPECT_TRUE(client.TlsPrepareClient()) << shownMessage(client);
 }
 
 TEST(TlsSettings, ServerModeAndTrustFile) {
     TestClient client;
     EXPECT_EQ(client.TlsGetServer(nullptr), nullptr);
-    EXPECT_EQ(messageOf(client), "openssl needs get &Domain or ip address");
+    EXPECT_EQ(shownMessage(client), "openssl needs get &Domain or ip address");
     EXPECT_FALSE(client.TlsSetServer("   ", 443));
-    EXPECT_EQ(messageOf(client), "openssl needs set &Domain or ip address");
+    EXPECT_EQ(shownMessage(client), "openssl needs set &Domain or ip address");
     EXPECT_FALSE(client.TlsSetTrustFile(""));
-    EXPECT_EQ(messageOf(client), "openssl need catrust file name");
+    EXPECT_EQ(shownMessage(client), "openssl need catrust file name");
 
     // Port 0 means the scheme's port; trailing blanks of a bounded text go.
     const std::pair<int32_t, int32_t> ports[] = {{tlsModeNone, 80}, {tlsModeClient, 443}};
@@ -491,7 +478,7 @@ TEST(TlsSettings, OperationsWithoutTheirObjectsFail) {
         SCOPED_TRACE(c.name);
         TestClient client;
         EXPECT_EQ(c.run(client), c.expected);
-        EXPECT_EQ(messageOf(client), c.message);
+        EXPECT_EQ(shownMessage(client), c.message);
     }
     // Without TLS, or without an SSL object, the close has nothing to do.
     TestClient plain;

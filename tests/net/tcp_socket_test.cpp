@@ -25,7 +25,7 @@ struct Area {
         text[sizeof text - 1] = '\0';
         memcpy(text, start, strlen(start));
     }
-    std::string Text() const { return trimmedText(text); }
+    std::string Text() const { return shownText(text); }
     char text[128];
 };
 
@@ -42,7 +42,7 @@ class Socket : public dwTcpSocket {
     }
 
     // The message area, trailing blanks cut.
-    std::string Text() const { return trimmedText(Message()); }
+    std::string Text() const { return shownText(Message()); }
     // The recorded line whose text begins with start; null when none.
     const TraceLine* Line(const std::string& start) const {
         for (const TraceLine& line : lines) {
@@ -249,8 +249,8 @@ TEST_F(TcpSocketTest, ExchangeUntilThePeerClosesInOrder) {
     EXPECT_TRUE(socket.SocketClose(&socket.handle, true)) << "nothing left to close";
     EXPECT_EQ(request, "GET /");
 
-    std::string host = trimmedText(socket.LocalHost());
-    std::string address = trimmedText(socket.LocalAddress());
+    std::string host = shownText(socket.LocalHost());
+    std::string address = shownText(socket.LocalAddress());
     EXPECT_EQ(address, dwTcpSocket::LastLocalAddress());
 
     std::vector<std::string> expected = {

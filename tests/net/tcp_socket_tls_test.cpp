@@ -1,6 +1,7 @@
 // The socket layer in TLS client mode, against loopback TLS peers.
 
 #include "net/tcp_socket.h"
+#include "net/test_ca_suite.h"
 #include "net/tls_peer.h"
 #include "net/trace_recorder.h"
 
@@ -35,7 +36,7 @@ class TlsSocket : public dwTcpSocket {
         return TlsPrepareClient() && SocketOpen("localhost", &handle, port) &&
                SocketConnect(handle, &connected, port, nullptr);
     }
-    std::string Text() const { return trimmedText(Message()); }
+    std::string Text() const { return shownText(Message()); }
     bool HasLine(const std::string& start) const {
         for (const TraceLine& line : lines) {
             if (line.text.compare(0, start.size(), start) == 0) {
@@ -51,17 +52,7 @@ class TlsSocket : public dwTcpSocket {
     bool connected = false;
 };
 
-class TcpSocketTlsTest : public ::testing::Test {
-  protected:
-    static void SetUpTestSuite() { ca = new TestCa(); }
-    static void TearDownTestSuite() {
-        delete ca;
-        ca = nullptr;
-    }
-    static TestCa* ca;
-};
-
-TestCa* TcpSocketTlsTest::ca = nullptr;
+class TcpSocketTlsTest : public TestCaSuite {};
 
 TEST_F(TcpSocketTlsTest, ExchangeAndCloseOverTls) {
     TestCertificate server = ca->Issue("localhost", {"localhost"}, {"127.0.0.1"});

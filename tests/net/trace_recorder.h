@@ -2,6 +2,8 @@
 // Trace lines of a TCP object caught through its trace callback instead of
 // the console: object.SetTraceCallback(recordTraceLine, &lines).
 
+#include "support/shown_text.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -13,15 +15,8 @@ struct TraceLine {
     bool forced;
 };
 
-// Trailing blanks cut, as a bounded text reads once terminated.
-inline std::string trimmedText(const char* text) {
-    std::string value = text == nullptr ? "" : text;
-    value.erase(value.find_last_not_of(' ') + 1);
-    return value;
-}
-
 inline void recordTraceLine(void* lines, const char* label, const char* text, int32_t colour,
                             bool forced) {
     static_cast<std::vector<TraceLine>*>(lines)->push_back(
-        {trimmedText(label), trimmedText(text), colour, forced});
+        {shownText(label), shownText(text), colour, forced});
 }

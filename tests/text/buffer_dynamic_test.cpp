@@ -1,5 +1,6 @@
 #include "text/buffer_dynamic.h"
 
+#include "support/shown_text.h"
 #include "text/bounded_text.h"
 
 #include <gtest/gtest.h>
@@ -17,13 +18,6 @@ void expectZeroTail(dwBufferDynamic& buffer) {
     for (uint32_t i = count; i < buffer.Capacity(); ++i) {
         ASSERT_EQ(contents[i], 0) << "at " << i;
     }
-}
-
-std::string message(const dwBufferDynamic& buffer) {
-    char text[64];
-    setText(text, buffer.Message());
-    terminateText(text);
-    return text;
 }
 
 std::string contents(dwBufferDynamic& buffer) {
@@ -79,9 +73,9 @@ TEST(BufferDynamic, RefusedAppendsLeaveContentsAlone) {
     dwBufferDynamic buffer;
     ASSERT_TRUE(buffer.Add("hello", 5, nullptr, nullptr));
     EXPECT_FALSE(buffer.Add("x", 0, nullptr, nullptr));
-    EXPECT_EQ(message(buffer), "dwBufferDynamic Add NULL data 0");
+    EXPECT_EQ(shownMessage(buffer), "dwBufferDynamic Add NULL data 0");
     EXPECT_FALSE(buffer.Insert(nullptr, 3, 0, nullptr, nullptr));
-    EXPECT_EQ(message(buffer), "dwBufferDynamic Add NULL data 0");
+    EXPECT_EQ(shownMessage(buffer), "dwBufferDynamic Add NULL data 0");
     EXPECT_EQ(contents(buffer), "hello");
 }
 
@@ -91,13 +85,13 @@ TEST(BufferDynamic, OversizedCountsFailWithoutWrapping) {
     const char data[4] = {'a', 'b', 'c', 'd'};
     dwBufferDynamic fresh;
     EXPECT_FALSE(fresh.Add(data, 0xFFFFFFFFu, nullptr, nullptr));
-    EXPECT_EQ(message(fresh), "newDwCopy not enough memory size=4294967296 dwBufferDynamic");
+    EXPECT_EQ(shownMessage(fresh), "newDwCopy not enough memory size=4294967296 dwBufferDynamic");
     EXPECT_EQ(fresh.Capacity(), 0u);
 
     dwBufferDynamic used;
     ASSERT_TRUE(used.Add(data, 4, nullptr, nullptr));
     EXPECT_FALSE(used.Add(data, 0x7FFFFFF0u, nullptr, nullptr));
-    EXPECT_EQ(message(used), "newDwCopy not enough memory size=2147500017 dwBufferDynamic");
+    EXPECT_EQ(shownMessage(used), "newDwCopy not enough memory size=2147500017 dwBufferDynamic");
     EXPECT_EQ(used.Capacity(), 16384u);
     EXPECT_EQ(contents(used), "abcd");
 }
@@ -122,7 +116,7 @@ TEST(BufferDynamic, ContentsOfEmptyBufferSaysNullData) {
     uint32_t count = 99;
     EXPECT_EQ(buffer.Contents(&count), nullptr);
     EXPECT_EQ(count, 0u);
-    EXPECT_EQ(message(buffer), "NULL data");
+    EXPECT_EQ(shownMessage(buffer), "NULL data");
 }
 
 struct InsertCase {
@@ -183,7 +177,7 @@ TEST(BufferDynamic, AddsAndInsertsItsOwnBytes) {
         const char* own = buffer.Contents(nullptr) + c.from;
         const bool put = c.position < 0 ? buffer.Add(own, c.count, nullptr, nullptr)
                                         : buffer.Insert(own, c.count, c.position, nullptr, nullptr);
-        ASSERT_TRUE(put) << message(buffer);
+        ASSERT_TRUE(put) << shownMessage(buffer);
         EXPECT_EQ(contents(buffer), c.expected);
         expectZeroTail(buffer);
     }
@@ -249,7 +243,7 @@ TEST(BufferDynamic, ContentsAfterResetKeepsStorageWithNoBytes) {
         ASSERT_NE(bytes, nullptr);
         EXPECT_EQ(count, 0u);
         EXPECT_EQ(bytes[0], '\0');
-        EXPECT_EQ(message(buffer), "NULL data");
+        EXPECT_EQ(shownMessage(buffer), "NULL data");
     }
 }
 
