@@ -21,6 +21,7 @@
 // receive or send time-out as 10060, as they would after a plain receive.
 
 #include "net/tcp_display.h"
+#include "net/trust_bundle.h"
 #include "platform/sockets.h"
 #include "text/vocabulary.h"
 
@@ -161,6 +162,10 @@ class dwTcpOpensslClient : public dwTcpOpensslShared {
     // verify against (verification is on from the context's creation).
     [[nodiscard]] bool TlsLoadTrust();
     [[nodiscard]] bool TlsLoadBuiltinTrust();
+    // The roots of table as the trust (the built-in ones are
+    // trustBundleBuiltin), each decoded only when verification asks for its
+    // subject; table must outlive the context.
+    [[nodiscard]] bool TlsLoadTrustTable(const TrustBundleTable* table);
     [[nodiscard]] bool TlsLoadTrustFile(const char* name);
     // The client handshake on the connected socket; then TlsShowPeer. The
     // stored server host is read here, so it names both the host the
@@ -176,7 +181,8 @@ class dwTcpOpensslClient : public dwTcpOpensslShared {
     [[nodiscard]] bool TlsShowPeer();
 
   protected:
-    // Whether the context's store holds any trusted certificate.
+    // Whether the context's store holds any trusted certificate or the
+    // lookup of a root table.
     [[nodiscard]] bool HasTrust();
     // Binds the SSL object to the stored server host: the certificate must
     // hold it as an IP-address entry (dotted address) or a DNS name (or
