@@ -174,6 +174,9 @@ python3 "$root/bench/table.py" "$results" >"$results/table.md"
     echo
     sed 's/^/- /' "$results/machine.txt"
     echo
+    echo "On a shared, busy machine the times swing with the load (see the load average):"
+    echo "the instruction counts (callgrind, the whole process) are the repeatable measure."
+    echo
     cat "$results/table.md"
 } >"$root/bench/RESULTS.md"
 cat "$root/bench/RESULTS.md"

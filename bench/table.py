@@ -34,8 +34,8 @@ def main():
     folder = Path(sys.argv[1])
     n = counts(folder)
     print("| case | tagwcl median | curl median | ratio (target) | tagwcl instructions "
-          "| curl instructions | tagwcl peak | curl peak |")
-    print("|---|---|---|---|---|---|---|---|")
+          "| curl instructions | instruction ratio | tagwcl peak | curl peak |")
+    print("|---|---|---|---|---|---|---|---|---|")
     targets = []
     for case, (name, theirs, most) in CASES.items():
         m = medians(folder, case)
@@ -44,7 +44,7 @@ def main():
         ours_p, theirs_p = n[(case, "tagwcl", "peak_kib")], n[(case, "curl", "peak_kib")]
         print(f"| ({case}) {name} vs {theirs} | {m['tagwcl'] * 1000:.2f} ms "
               f"| {m['curl'] * 1000:.2f} ms | {ratio:.3f} (<= {most}) | {ours_i / 1e6:.1f} M "
-              f"| {theirs_i / 1e6:.1f} M | {ours_p} KiB | {theirs_p} KiB |")
+              f"| {theirs_i / 1e6:.1f} M | {ours_i / theirs_i:.3f} | {ours_p} KiB | {theirs_p} KiB |")
         targets.append((f"({case}) time ratio {ratio:.3f} <= {most}", ratio <= most))
         targets.append((f"({case}) peak memory {ours_p} KiB < curl's {theirs_p} KiB",
                         ours_p < theirs_p))
