@@ -73,8 +73,10 @@ class jtClient {
     [[nodiscard]] bool AddLabelLine(char* argument, dwBufferDynamic& labelData);
     // All of standard input, escaped or as a base64 job, after "/".
     [[nodiscard]] bool AddStandardInput(dwBufferDynamic& labelData);
-    // The page-printer job: "base64:" and the URL-safe base64 of the bytes.
-    [[nodiscard]] bool AddPrintJob(const char* job, int32_t length, dwBufferDynamic& labelData);
+    // The page-printer job: "/base64:" and the URL-safe base64 of the bytes.
+    // Takes the job (a block of readStandardInput) and releases it, wiped, as
+    // soon as it is encoded, before its text is copied into the label data.
+    [[nodiscard]] bool AddPrintJob(char* job, int32_t length, dwBufferDynamic& labelData);
     // GET of url data on url base. True when the answer starts with "1": it
     // is then copied into accepted (a bounded text of the widest console
     // line); otherwise false with the message.

@@ -42,18 +42,20 @@ bool jtClient::AddLabelLine(char* argument, dwBufferDynamic& labelData) {
     return addEscaped(argument, length, labelData, message);
 }
 
-bool jtClient::AddPrintJob(const char* job, int32_t length, dwBufferDynamic& labelData) {
+bool jtClient::AddPrintJob(char* job, int32_t length, dwBufferDynamic& labelData) {
     dwBase64 codec;
     uint32_t encodedLength = 0;
     const char* encoded = nullptr;
     if (codec.Encode(job, static_cast<uint32_t>(length), false, true)) {
         encoded = codec.Encoded(&encodedLength);
     }
+    // A large job would otherwise sit beside two copies of its base64 text.
+    releaseWiped(job, length);
     if (encoded == nullptr) {
         copyText(codec.Message(), message);
         return false;
     }
-    if (!labelData.AddText("base64:", message, 0)) {
+    if (!labelData.AddText("/base64:", message, 0)) {
         return false;
     }
     if (!labelData.Add(encoded, encodedLength, nullptr, nullptr)) {
@@ -71,11 +73,11 @@ bool jtClient::AddStandardInput(dwBufferDynamic& labelData) {
     if (input == nullptr) {
         return false;
     }
-    bool added = labelData.AddText("/", message, 0);
-    if (added) {
-        added = formatNumber == formatPage ? AddPrintJob(input, length, labelData)
-                                           : addEscaped(input, length, labelData, message);
+    if (formatNumber == formatPage) {
+        return AddPrintJob(input, length, labelData);
     }
+    const bool added =
+        labelData.AddText("/", message, 0) && addEscaped(input, length, labelData, message);
     releaseWiped(input, length);
     return added;
 }

@@ -21,6 +21,7 @@
 // receive or send time-out as 10060, as they would after a plain receive.
 
 #include "net/tcp_display.h"
+#include "net/trust_bundle.h"
 #include "platform/sockets.h"
 #include "text/vocabulary.h"
 
@@ -65,13 +66,16 @@ class dwTcpOpensslShared : public dwTcpDisplay {
     // &Domain or ip address" when none is stored.
     const char* TlsGetServer(int32_t* port);
 
-    // Sets up OpenSSL once per process: error texts, algorithms and the
-    // optional configuration file "./openssl.cnf" (a missing file is no error).
+    // Sets up OpenSSL once per process, at the first context (never for a
+    // plain connection): error texts, and the configuration file
+    // "./openssl.cnf" when one exists; otherwise no configuration is read,
+    // the system's included.
     static void TlsLibraryInit();
     // Forgets the set-up; OpenSSL releases its own state when the process ends.
     static void TlsLibraryCleanup();
 
-    // A new context for the mode and method selector; a client context
+    // A new context for the mode and method selector, at least TLS 1.2 and
+    // security level 2 whatever the configuration says; a client context
     // verifies the peer's certificate from the start (so it refuses every
     // certificate until trust is loaded) and reports a refused one on
     // standard error (ReportRefusedCertificate). Fails
@@ -118,6 +122,9 @@ class dwTcpOpensslShared : public dwTcpDisplay {
     static const char* TlsErrorName(int32_t e);
 
   protected:
+    // Raises the context's lowest protocol version to TLS 1.2 and its
+    // security level to 2 where they are lower; false when OpenSSL refuses.
+    [[nodiscard]] static bool RaiseContextFloor(SSL_CTX* made);
     // Clears the thread's OpenSSL error queue and errno before an SSL call:
     // SSL_get_error trusts them, and a leftover error would make a plain end
     // of data look like a library failure.
@@ -161,6 +168,10 @@ class dwTcpOpensslClient : public dwTcpOpensslShared {
     // verify against (verification is on from the context's creation).
     [[nodiscard]] bool TlsLoadTrust();
     [[nodiscard]] bool TlsLoadBuiltinTrust();
+    // The roots of table as the trust (the built-in ones are
+    // trustBundleBuiltin), each decoded only when verification asks for its
+    // subject; table must outlive the context.
+    [[nodiscard]] bool TlsLoadTrustTable(const TrustBundleTable* table);
     [[nodiscard]] bool TlsLoadTrustFile(const char* name);
     // The client handshake on the connected socket; then TlsShowPeer. The
     // stored server host is read here, so it names both the host the
@@ -176,7 +187,8 @@ class dwTcpOpensslClient : public dwTcpOpensslShared {
     [[nodiscard]] bool TlsShowPeer();
 
   protected:
-    // Whether the context's store holds any trusted certificate.
+    // Whether the context's store holds any trusted certificate or the
+    // lookup of a root table.
     [[nodiscard]] bool HasTrust();
     // Binds the SSL object to the stored server host: the certificate must
     // hold it as an IP-address entry (dotted address) or a DNS name (or

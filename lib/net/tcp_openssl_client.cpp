@@ -1,6 +1,7 @@
 #include "net/tcp_openssl.h"
 
 #include "net/tcp_words.h"
+#include "net/trust_bundle_lookup.h"
 #include "text/bounded_text.h"
 #include "text/heap_block.h"
 #include "text/message.h"
@@ -8,7 +9,6 @@
 #include "text/vocabulary.h"
 
 #include <openssl/err.h>
-#include <openssl/pem.h>
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
 
@@ -71,7 +71,8 @@ bool dwTcpOpensslClient::TlsLoadTrust() {
 
 bool dwTcpOpensslClient::HasTrust() {
     const X509_STORE* store = SSL_CTX_get_cert_store(context);
-    return store != nullptr && sk_X509_OBJECT_num(X509_STORE_get0_objects(store)) > 0;
+    return store != nullptr &&
+           (sk_X509_OBJECT_num(X509_STORE_get0_objects(store)) > 0 || hasTrustBundle(store));
 }
 
 bool dwTcpOpensslClient::BindServerHost() {
@@ -114,43 +115,26 @@ bool dwTcpOpensslClient::TlsLoadTrustFile(const char* name) {
 }
 
 bool dwTcpOpensslClient::TlsLoadBuiltinTrust() {
+    return TlsLoadTrustTable(&trustBundleBuiltin);
+}
+
+// Nothing is decoded here: the store's lookup decodes a root when the
+// verification of a chain asks for its subject.
+bool dwTcpOpensslClient::TlsLoadTrustTable(const TrustBundleTable* table) {
     if (!TlsContext()) {
         return false;
     }
-    int32_t length = 0;
-    char* bundle = TlsBuiltinBundle(&length, message);
-    if (!bundle) {
+    X509_STORE* store = SSL_CTX_get_cert_store(context);
+    if (!store) {
+        composeLabelled(message, tlsLibraryWord, {menuGet, "certificate", "store", wordFailure});
         return false;
     }
-    bool loaded = false;
-    BIO* source = BIO_new_mem_buf(bundle, length);
-    X509_STORE* store = SSL_CTX_get_cert_store(context);
-    STACK_OF(X509_INFO)* entries = nullptr;
-    if (!source) {
+    if (!attachTrustBundle(store, table)) {
         ERR_print_errors_fp(stderr);
-        composeLabelled(message, tlsLibraryWord, {"bio", menuNew, wordBuffer, wordFailure});
-    } else if (!store) {
-        composeLabelled(message, tlsLibraryWord, {menuGet, "certificate", "store", wordFailure});
-    } else if (!(entries = PEM_X509_INFO_read_bio(source, nullptr, nullptr, nullptr))) {
-        ERR_print_errors_fp(stderr);
-        composeLabelled(message, tlsLibraryWord, {"PEM_X509_INFO_read_bio", wordFailure});
-    } else {
-        // A certificate already in the store is no error worth stopping for.
-        for (int i = 0; i < sk_X509_INFO_num(entries); ++i) {
-            const X509_INFO* entry = sk_X509_INFO_value(entries, i);
-            if (entry->x509 && X509_STORE_add_cert(store, entry->x509) != 1) {
-                ERR_clear_error();
-            }
-            if (entry->crl && X509_STORE_add_crl(store, entry->crl) != 1) {
-                ERR_clear_error();
-            }
-        }
-        loaded = true;
+        composeLabelled(message, tlsLibraryWord, {"X509_STORE_add_lookup", wordFailure});
+        return false;
     }
-    sk_X509_INFO_pop_free(entries, X509_INFO_free);
-    BIO_free(source);
-    releaseWiped(bundle, length);
-    return loaded;
+    return true;
 }
 
 bool dwTcpOpensslClient::TlsConnect(SocketHandle socket) {

@@ -1,6 +1,7 @@
 #include "net/tcp_openssl.h"
 
 #include "net/tcp_words.h"
+#include "file/db_file.h"
 #include "platform/socket_errors.h"
 #include "text/bounded_text.h"
 #include "text/heap_block.h"
@@ -16,6 +17,11 @@
 namespace {
 
 bool libraryInitialised = false;
+
+// The lowest protocol version and security level of every context, whatever
+// a configuration file says; a file may only ask for more.
+constexpr int tlsLowestVersion = TLS1_2_VERSION;
+constexpr int tlsLowestSecurityLevel = 2;
 
 // Read at set-up when present, from the current working folder.
 constexpr const char* configFile = "./openssl.cnf";
@@ -84,14 +90,21 @@ void dwTcpOpensslShared::TlsLibraryInit() {
     if (libraryInitialised) {
         return;
     }
-    // The configuration can be loaded once per process; a missing file is
-    // skipped (the default flags of the settings ignore it).
-    OPENSSL_INIT_SETTINGS* settings = OPENSSL_INIT_new();
-    if (settings) {
-        OPENSSL_INIT_set_config_filename(settings, configFile);
+    // The configuration can be loaded once per process. Only "./openssl.cnf"
+    // is read, and only when it is there; without it no configuration is
+    // parsed at all (not the system's either): the settings the client
+    // relies on are made in code on every context (RaiseContextFloor).
+    OPENSSL_INIT_SETTINGS* settings = nullptr;
+    uint64_t options = OPENSSL_INIT_LOAD_SSL_STRINGS | OPENSSL_INIT_LOAD_CRYPTO_STRINGS;
+    if (dwFileAccessible(configFile, dwAccessExists)) {
+        settings = OPENSSL_INIT_new();
+        if (settings) {
+            OPENSSL_INIT_set_config_filename(settings, configFile);
+        }
+        options |= OPENSSL_INIT_LOAD_CONFIG;
+    } else {
+        options |= OPENSSL_INIT_NO_LOAD_CONFIG;
     }
-    const uint64_t options =
-        OPENSSL_INIT_LOAD_SSL_STRINGS | OPENSSL_INIT_LOAD_CRYPTO_STRINGS | OPENSSL_INIT_LOAD_CONFIG;
     if (OPENSSL_init_ssl(options, settings) != 1) {
         ERR_print_errors_fp(stderr);
     }
@@ -124,6 +137,9 @@ bool dwTcpOpensslShared::TlsCreateContext() {
     SSL_CTX* made =
         SSL_CTX_new(tlsMode == tlsModeServer ? TLS_server_method() : TLS_client_method());
     bool ready = made != nullptr;
+    if (ready) {
+        ready = RaiseContextFloor(made);
+    }
     if (ready && methodSelector == tlsMethodTls12) {
         ready = SSL_CTX_set_min_proto_version(made, TLS1_2_VERSION) == 1 &&
                 SSL_CTX_set_max_proto_version(made, TLS1_2_VERSION) == 1;
@@ -140,6 +156,20 @@ bool dwTcpOpensslShared::TlsCreateContext() {
         SSL_CTX_set_verify(made, SSL_VERIFY_PEER, ReportRefusedCertificate);
     }
     context = made;
+    return true;
+}
+
+bool dwTcpOpensslShared::RaiseContextFloor(SSL_CTX* made) {
+    const long lowest = SSL_CTX_get_min_proto_version(made);
+    // 0 is "the lowest the library has", below TLS 1.2.
+    if (lowest == 0 || lowest < tlsLowestVersion) {
+        if (SSL_CTX_set_min_proto_version(made, tlsLowestVersion) != 1) {
+            return false;
+        }
+    }
+    if (SSL_CTX_get_security_level(made) < tlsLowestSecurityLevel) {
+        SSL_CTX_set_security_level(made, tlsLowestSecurityLevel);
+    }
     return true;
 }
 

@@ -519,6 +519,40 @@ TEST(TlsLibrary, ReadsTheConfigurationFileOfTheWorkingFolder) {
     EXPECT_EXIT(exitWithLowestVersion(), testing::ExitedWithCode(0), "");
 }
 
+// Without "./openssl.cnf" no configuration is read, not even the one the
+// OPENSSL_CONF variable names (where the system's would come from), and
+// contexts start at TLS 1.2 and security level 2 all the same.
+TEST(TlsLibrary, WithoutTheWorkingFolderFileNoConfigurationIsRead) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    TempFolder folder;
+    ASSERT_TRUE(folder.Made());
+    writeWholeFile(folder / "system.cnf", "openssl_conf = settings\n"
+                                          "[settings]\n"
+                                          "ssl_conf = ssl\n"
+                                          "[ssl]\n"
+                                          "system_default = defaults\n"
+                                          "[defaults]\n"
+                                          "MinProtocol = TLSv1.3\n"
+                                          "CipherString = DEFAULT:@SECLEVEL=0\n");
+    const auto exitWithFloor = [&folder] {
+        setenv("OPENSSL_CONF", (folder / "system.cnf").c_str(), 1);
+        bool floorInCode = false;
+        {
+            WorkingFolder inside(folder.Path());
+            TestClient client;
+            client.TlsSetMode(tlsModeClient, tlsMethodKeep);
+            if (inside.Entered() && client.TlsCreateContext()) {
+                floorInCode = SSL_CTX_get_min_proto_version(client.TlsContext()) == TLS1_2_VERSION &&
+                              SSL_CTX_get_security_level(client.TlsContext()) == 2;
+            }
+        }
+        std::error_code ignored;
+        std::filesystem::remove_all(folder.Path(), ignored);
+        std::exit(floorInCode ? 0 : 1);
+    };
+    EXPECT_EXIT(exitWithFloor(), testing::ExitedWithCode(0), "");
+}
+
 TEST(TlsErrorName, NamesEveryCode) {
     const std::pair<int32_t, const char*> cases[] = {
         {SSL_ERROR_NONE, "SSL_ERROR_NONE"},

@@ -1,0 +1,182 @@
+#!/usr/bin/env bash
+# tagwcl against curl, side by side, on a loopback nginx: one command.
+#
+#   bench/run.sh            # installs what is missing, builds, measures, writes bench/RESULTS.md
+#
+# Cases: (a) an HTTP label request; (b) HTTPS trusting a throwaway CA through
+# dw.env (curl --cacert); (c) HTTPS verified through the built-in roots (a
+# tagwcl built with the system bundle plus the throwaway CA as its roots;
+# curl --cacert with the same file); (d) callgrind instruction counts of each;
+# (e) peak memory of each, and of a 10 MB page-printer job on standard input.
+# Times are medians of hyperfine runs; ratios are tagwcl / curl.
+#
+# Settings: BENCH_RUNS (hyperfine runs per command, default 300), BENCH_MEMORY_RUNS
+# (runs per peak-memory figure, default 5). The raw numbers go to bench/results/.
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+runs=${BENCH_RUNS:-300}
+memoryRuns=${BENCH_MEMORY_RUNS:-5}
+results="$root/bench/results"
+build="$root/build/bench"
+
+# --- tools -------------------------------------------------------------------
+"$root/tools/setup.sh"
+packages=(hyperfine nginx-light curl valgrind time openssl ca-certificates python3)
+missing=()
+for package in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+        missing+=("$package")
+    fi
+done
+if ((${#missing[@]} > 0)); then
+    sudo=()
+    [[ $(id -u) -ne 0 ]] && sudo=(sudo)
+    echo "bench: installing ${missing[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    "${sudo[@]}" apt-get update -qq
+    "${sudo[@]}" apt-get install -y -qq "${missing[@]}"
+fi
+nginx=$(command -v nginx || echo /usr/sbin/nginx)
+
+# --- a temporary folder, and nginx stopped by its pid at the end --------------
+work=$(mktemp -d)
+stop() {
+    if [[ -s "$work/nginx.pid" ]]; then
+        kill "$(cat "$work/nginx.pid")" 2>/dev/null || true
+    fi
+    rm -rf "$work"
+}
+trap stop EXIT
+
+# --- a throwaway CA and a certificate for 127.0.0.1 ----------------------------
+openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes -days 2 \
+    -subj "/O=Bench/CN=Bench Root CA" -keyout "$work/ca.key" -out "$work/ca.pem" 2>/dev/null
+openssl req -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes -subj "/O=Bench/CN=127.0.0.1" \
+    -keyout "$work/server.key" -out "$work/server.csr" 2>/dev/null
+printf 'subjectAltName=IP:127.0.0.1,DNS:localhost\nbasicConstraints=CA:FALSE\n' >"$work/server.ext"
+openssl x509 -req -in "$work/server.csr" -CA "$work/ca.pem" -CAkey "$work/ca.key" \
+    -CAcreateserial -days 2 -extfile "$work/server.ext" -out "$work/server.pem" 2>/dev/null
+# The system bundle plus the CA: tagwcl's built-in roots in case (c), curl's there.
+mkdir -p "$build"
+cat /etc/ssl/certs/ca-certificates.crt "$work/ca.pem" >"$build/roots.pem"
+
+# --- build: a release tagwcl whose built-in roots are roots.pem ----------------
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DDW_BUILD_TESTS=OFF \
+    -DDW_TRUST_BUNDLE="$build/roots.pem" >/dev/null
+cmake --build "$build" --target tagwcl >/dev/null
+tagwcl="$build/client/tagwcl"
+
+# --- nginx on 127.0.0.1, its own configuration ------------------------------
+read -r httpPort httpsPort < <(python3 -c '
+import socket
+s = [socket.socket() for _ in range(2)]
+for x in s: x.bind(("127.0.0.1", 0))
+print(*[x.getsockname()[1] for x in s])')
+mkdir -p "$work/nginx"
+cat >"$work/nginx.conf" <<EOF
+worker_processes 1;
+pid $work/nginx.pid;
+error_log $work/nginx/error.log;
+events { worker_connections 256; }
+http {
+    access_log off;
+    client_body_temp_path $work/nginx/body;
+    proxy_temp_path $work/nginx/proxy;
+    fastcgi_temp_path $work/nginx/fastcgi;
+    uwsgi_temp_path $work/nginx/uwsgi;
+    scgi_temp_path $work/nginx/scgi;
+    # a 10 MB job travels base64-encoded in the request line
+    large_client_header_buffers 2 32m;
+    default_type text/plain;
+    server {
+        listen 127.0.0.1:$httpPort;
+        listen 127.0.0.1:$httpsPort ssl;
+        ssl_certificate $work/server.pem;
+        ssl_certificate_key $work/server.key;
+        location / { return 200 "1ok"; }
+    }
+}
+EOF
+"$nginx" -p "$work/nginx" -c "$work/nginx.conf" -e "$work/nginx/error.log"
+for _ in $(seq 50); do [[ -s "$work/nginx.pid" ]] && break; sleep 0.1; done
+
+# --- the cases -------------------------------------------------------------
+printf 'hello\n' >"$work/label.txt"
+path="/ascii/hello%0a"
+mkdir -p "$work/b" "$work/c"
+echo "DW_TRUST_CA=$work/ca.pem" >"$work/b/dw.env"
+cases=(a b c)
+declare -A folder=([a]="$work" [b]="$work/b" [c]="$work/c")
+declare -A ours=(
+    [a]="$tagwcl 127.0.0.1:$httpPort < $work/label.txt"
+    [b]="$tagwcl -s 127.0.0.1:$httpsPort < $work/label.txt"
+    [c]="$tagwcl -s 127.0.0.1:$httpsPort < $work/label.txt")
+declare -A theirs=(
+    [a]="curl -s --http1.0 http://127.0.0.1:$httpPort$path"
+    [b]="curl -s --cacert $work/ca.pem https://127.0.0.1:$httpsPort$path"
+    [c]="curl -s --cacert $build/roots.pem https://127.0.0.1:$httpsPort$path")
+
+rm -rf "$results"
+mkdir -p "$results"
+for c in "${cases[@]}"; do
+    # every command must succeed before it is timed
+    for command in "${ours[$c]}" "${theirs[$c]}"; do
+        answer=$(cd "${folder[$c]}" && sh -c "$command")
+        [[ $answer == 1ok* ]] || { echo "bench: ($c) $command answered: $answer" >&2; exit 1; }
+    done
+    echo "bench: ($c) timing, $runs runs each"
+    (cd "${folder[$c]}" && hyperfine --style basic --warmup 20 --runs "$runs" \
+        --export-json "$results/$c.json" -n tagwcl "${ours[$c]}" -n curl "${theirs[$c]}" \
+        >"$results/$c.hyperfine.txt")
+done
+
+# Instructions of one run, all of the process's threads.
+instructions() {
+    (cd "$1" && sh -c "valgrind --tool=callgrind --callgrind-out-file=/dev/null $2" 2>&1 >/dev/null) |
+        sed -n 's/.*Collected : \([0-9]*\).*/\1/p' | tail -1
+}
+# Median peak resident memory of memoryRuns runs, in KiB.
+peak() {
+    for _ in $(seq "$memoryRuns"); do
+        (cd "$1" && /usr/bin/time -f '%M' sh -c "exec $2" 2>&1 >/dev/null | tail -1)
+    done | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'
+}
+
+: >"$results/counts.txt"
+for c in "${cases[@]}"; do
+    echo "bench: ($c) instructions and peak memory"
+    echo "$c tagwcl instructions $(instructions "${folder[$c]}" "${ours[$c]}")" >>"$results/counts.txt"
+    echo "$c curl instructions $(instructions "${folder[$c]}" "${theirs[$c]}")" >>"$results/counts.txt"
+    echo "$c tagwcl peak_kib $(peak "${folder[$c]}" "${ours[$c]}")" >>"$results/counts.txt"
+    echo "$c curl peak_kib $(peak "${folder[$c]}" "${theirs[$c]}")" >>"$results/counts.txt"
+done
+echo "bench: 10 MB page-printer job"
+head -c 10485760 /dev/urandom >"$work/job.bin"
+job="$tagwcl -print=Office 127.0.0.1:$httpPort < $work/job.bin"
+answer=$(sh -c "$job")
+[[ $answer == 1ok* ]] || { echo "bench: the 10 MB job answered: ${answer:0:200}" >&2; exit 1; }
+echo "job tagwcl peak_kib $(peak "$work" "$job")" >>"$results/counts.txt"
+echo "job tagwcl bytes 10485760" >>"$results/counts.txt"
+
+# --- the table -------------------------------------------------------------
+{
+    echo "machine: $(uname -srm); $(nproc) cores; $(sed -n 's/^model name\s*: //p' /proc/cpuinfo | head -1)"
+    echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
+    echo "date: $(date -u '+%Y-%m-%d %H:%M UTC'); runs: $runs per command; tools: $(hyperfine --version), $(curl --version | head -1 | cut -d' ' -f1-2), $(nginx -v 2>&1 | cut -d' ' -f3)"
+} >"$results/machine.txt"
+python3 "$root/bench/table.py" "$results" >"$results/table.md"
+{
+    echo "# Benchmark results"
+    echo
+    echo "Made by \`bench/run.sh\` (raw numbers in \`bench/results/\`). Medians of paired"
+    echo "hyperfine runs against nginx on 127.0.0.1; ratios are tagwcl / curl."
+    echo
+    sed 's/^/- /' "$results/machine.txt"
+    echo
+    echo "On a shared, busy machine the times swing with the load (see the load average):"
+    echo "the instruction counts (callgrind, the whole process) are the repeatable measure."
+    echo
+    cat "$results/table.md"
+} >"$root/bench/RESULTS.md"
+cat "$root/bench/RESULTS.md"

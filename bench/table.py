@@ -1,0 +1,70 @@
+#!/usr/bin/env python3
+"""The markdown table of bench/run.sh from the raw numbers in its results folder."""
+
+import json
+import sys
+from pathlib import Path
+
+CASES = {
+    "a": ("HTTP label request", "curl --http1.0", 0.25),
+    "b": ("HTTPS, CA from dw.env", "curl --cacert ca.pem", 0.6),
+    "c": ("HTTPS, built-in roots", "curl --cacert system bundle + CA", 0.35),
+}
+MOST_INSTRUCTIONS_C = 30_000_000
+
+
+def medians(folder, case):
+    data = json.loads((folder / f"{case}.json").read_text())
+    return {r["command"]: r["median"] for r in data["results"]}
+
+
+def counts(folder):
+    found = {}
+    for line in (folder / "counts.txt").read_text().splitlines():
+        case, tool, what, value = line.split()
+        found[(case, tool, what)] = int(value)
+    return found
+
+
+def verdict(ok):
+    return "met" if ok else "**missed**"
+
+
+def main():
+    folder = Path(sys.argv[1])
+    n = counts(folder)
+    print("| case | tagwcl median | curl median | ratio (target) | tagwcl instructions "
+          "| curl instructions | instruction ratio | tagwcl peak | curl peak |")
+    print("|---|---|---|---|---|---|---|---|---|")
+    targets = []
+    for case, (name, theirs, most) in CASES.items():
+        m = medians(folder, case)
+        ratio = m["tagwcl"] / m["curl"]
+        ours_i, theirs_i = n[(case, "tagwcl", "instructions")], n[(case, "curl", "instructions")]
+        ours_p, theirs_p = n[(case, "tagwcl", "peak_kib")], n[(case, "curl", "peak_kib")]
+        print(f"| ({case}) {name} vs {theirs} | {m['tagwcl'] * 1000:.2f} ms "
+              f"| {m['curl'] * 1000:.2f} ms | {ratio:.3f} (<= {most}) | {ours_i / 1e6:.1f} M "
+              f"| {theirs_i / 1e6:.1f} M | {ours_i / theirs_i:.3f} | {ours_p} KiB | {theirs_p} KiB |")
+        targets.append((f"({case}) time ratio {ratio:.3f} <= {most}", ratio <= most))
+        targets.append((f"({case}) peak memory {ours_p} KiB < curl's {theirs_p} KiB",
+                        ours_p < theirs_p))
+        if case == "c":
+            targets.append((f"(c) instructions {ours_i / 1e6:.1f} M <= 30 M",
+                            ours_i <= MOST_INSTRUCTIONS_C))
+    job = n[("job", "tagwcl", "peak_kib")]
+    base = n[("a", "tagwcl", "peak_kib")]
+    size = n[("job", "tagwcl", "bytes")] // 1024
+    above = job - base
+    print()
+    print(f"10 MB page-printer job on standard input: peak {job} KiB, "
+          f"{above} KiB above the base of {base} KiB = {above / size:.2f} x the job's size.")
+    targets.append((f"(e) job peak above the base {above / size:.2f} x <= 4 x the job", above <= 4 * size))
+    print()
+    print("| target | result |")
+    print("|---|---|")
+    for text, ok in targets:
+        print(f"| {text} | {verdict(ok)} |")
+
+
+if __name__ == "__main__":
+    main()
