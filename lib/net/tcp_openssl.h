@@ -41,6 +41,10 @@ inline constexpr int32_t tlsMethodSsl3 = 1;
 inline constexpr int32_t tlsMethodTls12 = 2;
 inline constexpr int32_t tlsMethodKeep = 3;
 
+// OpenSSL security level a client context has at the least: 112-bit keys
+// and signatures.
+inline constexpr int32_t clientSecurityLevel = 2;
+
 // The word TLS messages begin with.
 inline constexpr const char* tlsLibraryWord = "openssl";
 
@@ -126,6 +130,9 @@ class dwTcpOpensslShared : public dwTcpDisplay {
     // and, for a refused certificate, prints "openssl certificate verify
     // failure: <reason>, depth <n>, subject: <name>" on standard error.
     static int ReportRefusedCertificate(int verified, X509_STORE_CTX* store);
+    // Client contexts: TLS 1.2 at the least and security level
+    // clientSecurityLevel at the least; false when the floor cannot be set.
+    [[nodiscard]] static bool RaiseClientFloor(SSL_CTX* made);
     // Whether a read or write (direction menuRead or menuWrite) can start:
     // "NULL data openssl <read> buffer", "openssl <read> need size" and
     // "NULL data openssl <read>" (no SSL object) when not.

@@ -128,6 +128,9 @@ bool dwTcpOpensslShared::TlsCreateContext() {
         ready = SSL_CTX_set_min_proto_version(made, TLS1_2_VERSION) == 1 &&
                 SSL_CTX_set_max_proto_version(made, TLS1_2_VERSION) == 1;
     }
+    if (ready && tlsMode == tlsModeClient) {
+        ready = RaiseClientFloor(made);
+    }
     if (!ready) {
         ERR_print_errors_fp(stderr);
         SSL_CTX_free(made);
@@ -141,6 +144,20 @@ bool dwTcpOpensslShared::TlsCreateContext() {
     }
     context = made;
     return true;
+}
+
+// A client refuses broken peers whatever the system's OpenSSL settings say:
+// nothing below TLS 1.2, and security level 2 (keys and signatures of at
+// least 112 bits: no RSA-1024, no SHA-1). Stricter system settings stay.
+bool dwTcpOpensslShared::RaiseClientFloor(SSL_CTX* made) {
+    if (SSL_CTX_get_security_level(made) < clientSecurityLevel) {
+        SSL_CTX_set_security_level(made, clientSecurityLevel);
+    }
+    const long lowest = SSL_CTX_get_min_proto_version(made);
+    if (lowest != 0 && lowest >= TLS1_2_VERSION) {
+        return true;
+    }
+    return SSL_CTX_set_min_proto_version(made, TLS1_2_VERSION) == 1;
 }
 
 SSL_CTX* dwTcpOpensslShared::TlsContext() {

@@ -2,7 +2,6 @@
 message within the set time, plain and TLS, while connecting and while
 reading; without the setting a quick peer is served as before."""
 
-import ssl
 import time
 import unittest
 
