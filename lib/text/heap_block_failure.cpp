@@ -16,10 +16,10 @@
 
 namespace {
 
-bool settled = false;     // the variable has been read
-bool counting = false;    // the variable is set
-int64_t failAt = 0;       // the allocation that fails; 0: none
-int64_t allocations = 0;  // allocations asked for so far
+bool settled = false;    // the variable has been read
+bool counting = false;   // the variable is set
+int64_t failAt = 0;      // the allocation that fails; 0: none
+int64_t allocations = 0; // allocations asked for so far
 
 void reportAllocations() {
     std::fprintf(stderr, "allocations: %lld\n", static_cast<long long>(allocations));
