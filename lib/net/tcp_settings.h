@@ -6,9 +6,10 @@
 
 #include <cstdint>
 
-// Longest DW_TCP_TIMEOUT taken, in seconds: the socket options count
-// milliseconds in 32 bits. Larger values are cut to it.
-inline constexpr int32_t maxTcpTimeoutSeconds = INT32_MAX / 1000;
+// Longest DW_TCP_TIMEOUT taken, in seconds (some 24 days): the socket
+// options count milliseconds in 32 bits, and the time-out connect adds up
+// to one more second of pause past its limit. Larger values are cut to it.
+inline constexpr int32_t maxTcpTimeoutSeconds = INT32_MAX / 1000 - 1;
 
 // The setting's value into out, a bounded text of the caller's size (blanked
 // first). False when there is no configuration file or no such setting.
