@@ -3,6 +3,7 @@
 #include "console/console_support.h"
 #include "text/bounded_text.h"
 #include "text/heap_block.h"
+#include "text/text_shaping.h"
 
 jtClient::jtClient()
     : bannerPending(1), usageWanted(0), secure(0), verbose(0), urlBase(nullptr), urlData(nullptr),
@@ -36,7 +37,8 @@ bool jtClient::Run() {
 }
 
 // A server text that already starts with "0" gets no second one; a blank
-// message gives the line "0".
+// message gives the line "0". The reason may hold a peer's bytes: control
+// characters show as "?".
 void jtClient::ShowFailure() const {
     char line[clientMessageCapacity + 1];
     clearText(line);
@@ -45,6 +47,7 @@ void jtClient::ShowFailure() const {
     }
     appendText(message, line);
     terminateText(line);
+    replaceControlChars(shownInsteadOfControl, line);
     dwConsoleSupport console;
     console.PrintInColour(line, colourRed, lineSingle, backgroundBlack);
 }

@@ -5,6 +5,7 @@
 #include "text/bounded_text.h"
 #include "text/char_class.h"
 #include "text/message.h"
+#include "text/text_shaping.h"
 
 namespace {
 
@@ -30,6 +31,7 @@ bool jtClient::Submit() {
         return false;
     }
     terminateText(accepted);
+    replaceControlChars(shownInsteadOfControl, accepted);
     dwConsoleSupport console;
     console.PrintInColour(accepted, colourGreen, lineSingle, backgroundBlack);
     return true;

@@ -87,15 +87,19 @@ void dwConsoleSupBase::PrintText(const char* text, int32_t lineMode) {
 }
 
 // Each slice is copied into the line buffer, which cuts it at width - 1
-// characters: 250 characters at width 120 print as 119, 119 and 12.
+// characters: 250 characters at width 120 print as 119, 119 and 12. When the
+// heap has no line buffer to give, a buffer on the stack stands in: a result
+// line must be shown even then.
 void dwConsoleSupBase::PrintSlices(const char* text, int32_t lineMode) {
     const int32_t length = textLength(text);
     const int32_t sliceLength = static_cast<int32_t>(width) - 1;
+    char spare[consoleWidest + 1];
     int32_t offset = 0;
     for (int32_t slice = 0; slice < maxLineSlices && offset < length; slice++) {
         char* line = LineBuffer(firstLineBuffer);
         if (line == nullptr) {
-            return;
+            clearText(spare, static_cast<int32_t>(width));
+            line = spare;
         }
         copyText(text + offset, line);
         terminateText(line);

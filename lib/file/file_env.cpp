@@ -226,7 +226,7 @@ dwFileEnv* dwFileEnvShared(char* messageArea, const char* fileName) {
         return shared;
     }
     const char* name = isBlank(fileName) ? defaultFileName : fileName;
-    auto* loading = new (std::nothrow) dwFileEnv;
+    auto* loading = allocationRefused() ? nullptr : new (std::nothrow) dwFileEnv;
     if (loading == nullptr) {
         notEnoughMemory(messageArea);
         appendWords(messageArea, {wordFor, name});

@@ -3,6 +3,7 @@
 #include "text/bounded_text.h"
 #include "text/char_class.h"
 #include "text/clock.h"
+#include "text/heap_block.h"
 #include "text/message.h"
 #include "text/text_shaping.h"
 #include "text/time_text.h"
@@ -132,6 +133,9 @@ logFileFmt::logFileFmt(const char* kind, const char* description, const char* pa
 
 void dwLogRecordTo(const char* kind, const char* description, const char* payload, int32_t length,
                    const char* fileName, uint32_t separator) {
+    if (allocationRefused()) {
+        return;
+    }
     delete new (std::nothrow) logFileFmt(kind, description, payload, length, fileName, separator);
 }
 

@@ -2,6 +2,7 @@
 
 #include "file/dll.h"
 #include "text/bounded_text.h"
+#include "text/heap_block.h"
 #include "text/vocabulary.h"
 
 #include <new>
@@ -59,7 +60,7 @@ bool dwRuntimeBind(char* messageArea) {
     }
     state = dwRuntimeBinding::failed;
     if (sharedDll == nullptr) {
-        sharedDll = new (std::nothrow) dwDll;
+        sharedDll = allocationRefused() ? nullptr : new (std::nothrow) dwDll;
         if (!checkMemory(sharedDll, messageArea)) {
             return false;
         }

@@ -5,6 +5,7 @@
 #include "net/http_message.h"
 #include "net/tcp_words.h"
 #include "text/bounded_text.h"
+#include "text/heap_block.h"
 #include "text/message.h"
 #include "text/numbers.h"
 #include "text/text_search.h"
@@ -114,7 +115,7 @@ bool dwTcpHttp::AddHeaderLine(const char* line) {
         return false;
     }
     if (extraLines == nullptr) {
-        extraLines = new (std::nothrow) dwBufferDynamic();
+        extraLines = allocationRefused() ? nullptr : new (std::nothrow) dwBufferDynamic();
         if (!checkMemory(extraLines, message)) {
             return false;
         }

@@ -21,7 +21,18 @@ dwTcpClient::dwTcpClient()
     : timedOut(false), socketHandle(0), socketConnected(false), connected(false),
       processId(currentProcessId()), interruptEvent(0), interruptStatus(0) {
     SetReceiveLimit(defaultReplyLimit);
+    ApplyTimeoutSetting();
     registerInterruptCallback(OnInterrupt, this);
+}
+
+void dwTcpClient::ApplyTimeoutSetting() {
+    const int32_t seconds = findTcpTimeoutSeconds();
+    if (seconds == 0) {
+        return;
+    }
+    SetConnectTimeout(seconds, 0);
+    SetReceiveTimeout(seconds * 1000);
+    SetSendTimeout(seconds * 1000);
 }
 
 dwTcpClient::~dwTcpClient() {

@@ -9,6 +9,10 @@
 //   client.Received(&count);                      // the reply's bytes
 //   client.Disconnect();
 //
+// Time-outs: DW_TCP_TIMEOUT (seconds, from "dw.env" or the environment) sets
+// the connect, receive and send time-outs of the socket layer at
+// construction; without it connects, reads and writes block until done.
+//
 // Interrupt (Ctrl-C): each client registers OnInterrupt for its lifetime
 // (registrations nest one deep). Inside the signal handler OnInterrupt only
 // marks the socket layer as shutting down, closes the descriptor and records
@@ -31,8 +35,8 @@ enum class TransferDirection { sent, received };
 
 class dwTcpClient : public dwTcpEncrypt {
   public:
-    // The tower below, not connected, the process id recorded; registers
-    // OnInterrupt for this object.
+    // The tower below, not connected, the process id recorded, the time-outs
+    // of DW_TCP_TIMEOUT applied; registers OnInterrupt for this object.
     dwTcpClient();
     // Ends the process if an interrupt is pending, else Disconnect and the
     // previous interrupt registration restored.
@@ -76,6 +80,8 @@ class dwTcpClient : public dwTcpEncrypt {
     int32_t ProcessId() const { return processId; }
 
   protected:
+    // The connect, receive and send time-outs from DW_TCP_TIMEOUT, when set.
+    void ApplyTimeoutSetting();
     // When an interrupt was recorded: its trace line, then the process ends
     // with the recorded status.
     void EndIfInterrupted();

@@ -152,6 +152,9 @@ class dwTcpSocket : public dwTcpData {
     // The steps of SocketConnect up to the connected flag: TCP connect, TLS
     // handshake, local names.
     [[nodiscard]] bool ConnectAndIdentify(SocketHandle handle, int32_t port, bool* timedOut);
+    // TlsConnect; a handshake whose time-out expired sets *timedOut and
+    // says "timed out".
+    [[nodiscard]] bool Handshake(SocketHandle handle, int32_t port, bool* timedOut);
     // The time-out connect: non-blocking connect attempts until connected,
     // refused or the limit passed; blocking again when connected.
     [[nodiscard]] bool ConnectWithTimeout(SocketHandle handle, int32_t port, bool* timedOut);

@@ -129,7 +129,7 @@ bool dwTcpSocket::ConnectAndIdentify(SocketHandle handle, int32_t port, bool* ti
         AppendRemoteEndpoint(port);
         return false;
     }
-    if (!TlsConnect(handle)) {
+    if (!Handshake(handle, port, timedOut)) {
         return false;
     }
     const char* name = LocalHostName(message, nullptr);
@@ -158,42 +158,65 @@ bool dwTcpSocket::ConnectAndIdentify(SocketHandle handle, int32_t port, bool* ti
     return true;
 }
 
+// The TLS handshake (nothing in plain mode). A receive or send time-out
+// that expires in it reads "openssl SSL_connect timed out [10060] to
+// <address>:<port>" and counts as a time-out of the connect.
+bool dwTcpSocket::Handshake(SocketHandle handle, int32_t port, bool* timedOut) {
+    setSocketLastError(0);
+    if (TlsConnect(handle)) {
+        return true;
+    }
+    if (socketLastError() == socketErrorTimedOut) {
+        *timedOut = true;
+        composeMessage(message, {tlsLibraryWord, "SSL_connect"});
+        WinsockErrorText(message, socketErrorTimedOut);
+        AppendRemoteEndpoint(port);
+    }
+    return false;
+}
+
 // Connect attempts on a non-blocking socket. Between attempts it waits for
 // the socket to become writable, at most the pause of connectPause, so a
-// loopback connect is not held up by the pauses.
+// loopback connect is not held up by the pauses. Only attempts still
+// pending at the limit are a time-out; a refusal reads as a refusal.
 bool dwTcpSocket::ConnectWithTimeout(SocketHandle handle, int32_t port, bool* timedOut) {
     if (!WinSetBlocking(handle, false)) {
         return false;
     }
     const int32_t limit = connectSeconds * 1000 + connectMilliseconds;
     int32_t elapsed = 0;
-    bool connected = false;
+    int32_t code = socketErrorWouldBlock;
     for (int32_t attempt = 0;; attempt += 1) {
-        int32_t code = socketErrorIsConnected;
+        code = socketErrorIsConnected;
         if (connectIpv4(handle, remoteAddress, static_cast<uint16_t>(port)) != 0) {
             code = socketLastError();
         }
         if (code == socketErrorInvalid) {
             code = socketErrorAlready;
         }
-        if (code == socketErrorIsConnected) {
-            connected = WinSetBlocking(handle, true);
-            break;
-        }
-        if ((code != socketErrorWouldBlock && code != socketErrorAlready) || elapsed >= limit) {
+        const bool pending = code == socketErrorWouldBlock || code == socketErrorAlready;
+        if (!pending || elapsed >= limit) {
             break;
         }
         int32_t pause = connectPause(attempt, elapsed);
         (void)waitWritable(handle, pause);
         elapsed += pause;
     }
-    if (!connected) {
+    if (code == socketErrorIsConnected) {
+        return WinSetBlocking(handle, true);
+    }
+    if (code == socketErrorWouldBlock || code == socketErrorAlready) {
         *timedOut = true;
         composeMessage(message, {tcpWord(tcpWordSocket), menuConnect, tcpWord(tcpWordTimeout)});
         AppendRemoteEndpoint(port);
         return false;
     }
-    return true;
+    // A refusal or another error ends the attempts as the blocking connect
+    // reports it, not as a time-out.
+    composeMessage(message, {tcpWord(tcpWordSocket), menuConnect});
+    WinsockErrorText(message, code);
+    AppendRemoteEndpoint(port);
+    return false;
 }
 
 bool dwTcpSocket::WinSetBlocking(SocketHandle handle, bool blocking) {

@@ -44,7 +44,10 @@ char* newDwBuffer(int32_t size, char* messageArea, bool zeroFill, const char* co
         return nullptr;
     }
     const auto bytes = static_cast<std::size_t>(size);
-    auto* block = static_cast<char*>(zeroFill ? std::calloc(bytes, 1) : std::malloc(bytes));
+    char* block = nullptr;
+    if (!allocationRefused()) {
+        block = static_cast<char*>(zeroFill ? std::calloc(bytes, 1) : std::malloc(bytes));
+    }
     if (block == nullptr) {
         notEnoughMemoryFor(newDwBufferName, size, messageArea);
         appendContext(context, messageArea);
@@ -69,7 +72,10 @@ char* newDwCopy(const char* source, int32_t length, char* messageArea, const cha
         appendContext(context, messageArea);
         return nullptr;
     }
-    auto* block = static_cast<char*>(std::malloc(static_cast<std::size_t>(size)));
+    char* block = nullptr;
+    if (!allocationRefused()) {
+        block = static_cast<char*>(std::malloc(static_cast<std::size_t>(size)));
+    }
     if (block == nullptr) {
         notEnoughMemoryFor(newDwCopyName, size, messageArea);
         appendContext(context, messageArea);

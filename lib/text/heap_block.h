@@ -28,6 +28,19 @@ inline constexpr bool dwNotZeroFilled = false;
 [[nodiscard]] char* newDwCopy(const char* source, int32_t length, char* messageArea,
                               const char* context);
 
+// True when this allocation is to fail: in the torture build (the CMake
+// option DW_ALLOC_FAILURE) the Nth allocation of the process fails when the
+// environment sets DW_ALLOC_FAIL_AT=N (heap_block_failure.cpp); always false
+// otherwise. newDwBuffer and newDwCopy ask it, and so does every other heap
+// allocation of the library before its own new.
+#ifdef DW_ALLOC_FAILURE
+[[nodiscard]] bool allocationRefused();
+#else
+[[nodiscard]] inline bool allocationRefused() {
+    return false;
+}
+#endif
+
 // Frees a block of newDwBuffer or newDwCopy; null is accepted.
 void releaseBlock(void* block);
 // Zeroes the first count bytes of a block that held data (wipeMemory, which

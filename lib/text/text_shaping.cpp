@@ -79,6 +79,18 @@ void replaceChar(int from, int to, char* text) {
     }
 }
 
+void replaceControlChars(int to, char* text) {
+    if (text == nullptr || to == '\0') {
+        return;
+    }
+    for (; *text != '\0'; ++text) {
+        const auto c = static_cast<unsigned char>(*text);
+        if (c < 32 || c == 127) {
+            *text = static_cast<char>(to);
+        }
+    }
+}
+
 void replaceChars(const char* pairs, char* text) {
     if (pairs == nullptr) {
         return;

@@ -18,5 +18,9 @@ void removeChar(int c, char* text);
 void replaceChars(const char* pairs, char* text);
 // One pair; nothing when from or to is NUL.
 void replaceChar(int from, int to, char* text);
+// Every control character (below 32, and 127) becomes to, so that text from
+// a peer shown on the console cannot move the cursor, recolour or end the
+// line: "a\x1b[2Jb" with '?' gives "a?[2Jb". Nothing when to is NUL.
+void replaceControlChars(int to, char* text);
 // Every "/" becomes "\".
 void slashesToBackslashes(char* text);

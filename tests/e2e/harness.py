@@ -28,8 +28,8 @@ WAIT_SECONDS = 10  # longest a peer or the server waits for anything
 USER_AGENT_REQUEST_LINE = b"User-Agent: dwtcp/0.01 dwtcp/1.0\n"
 
 # Settings of the calling environment that would change what tagwcl does.
-CLEARED_ENVIRONMENT = ("DW_COLUMNS", "COLUMNS", "DW_TCP_LOG", "DW_TRUST_CA", "NO_COLOR",
-                       "OPENSSL_CONF")
+CLEARED_ENVIRONMENT = ("DW_COLUMNS", "COLUMNS", "DW_TCP_LOG", "DW_TCP_TIMEOUT", "DW_TRUST_CA",
+                       "NO_COLOR", "OPENSSL_CONF")
 
 TERMINAL = "terminal"  # standard input a pseudo-terminal
 

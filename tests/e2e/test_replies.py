@@ -44,9 +44,9 @@ class Replies(ClientTestCase):
     def test_mixed_line_ends_leave_no_body(self):
         reply = b"HTTP/1.0 200 OK\nContent-Length: 3\n\r\n1ok"
         result = self.run_against(reply)
-        # The whole reply is the answer; its "H" is not "1", the rest is the reason.
-        self.assertEqual(result.status, 1, result)
-        self.assertIn("0TTP/1.0 200 OK", result.lines, result)
+        # The whole reply is the answer; its "H" is not "1", the rest is the
+        # reason, on one line: its line ends show as "?".
+        self.assertRefused(result, "0TTP/1.0 200 OK?Content-Length: 3???1ok")
 
     def test_connection_refused(self):
         result = self.run_client([f"127.0.0.1:{unused_port()}", "line"])

@@ -1,6 +1,7 @@
 #include "net/tcp_client.h"
 
 #include "net/exchange_peer.h"
+#include "net/tcp_settings.h"
 #include "net/trace_recorder.h"
 #include "support/loopback_peer.h"
 #include "support/temp_folder.h"
@@ -228,6 +229,35 @@ TEST(TcpClient, LogSwitchesFollowTheSetting) {
         dwTcpBuffer::ReadLogSettings();
         EXPECT_EQ(dwTcpBuffer::LogReceived(), row.received);
         EXPECT_EQ(dwTcpBuffer::LogSent(), row.sent);
+    }
+}
+
+// DW_TCP_TIMEOUT: whole seconds, read like DW_TCP_LOG; anything unusable
+// keeps the blocking waits.
+TEST(TcpClient, TimeoutSettingInSeconds) {
+    struct Row {
+        const char* name;
+        std::string env;
+        const char* environment;
+        int32_t seconds;
+    };
+    const Row rows[] = {
+        {"seconds", "DW_TCP_TIMEOUT=15\n", nullptr, 15},
+        {"a unit after the digits", "DW_TCP_TIMEOUT= 7s\n", nullptr, 7},
+        {"zero", "DW_TCP_TIMEOUT=0\n", nullptr, 0},
+        {"negative", "DW_TCP_TIMEOUT=-5\n", nullptr, 0},
+        {"not a number", "DW_TCP_TIMEOUT=soon\n", nullptr, 0},
+        {"too large for milliseconds", "DW_TCP_TIMEOUT=99999999999\n", nullptr,
+         maxTcpTimeoutSeconds},
+        {"not set", "DW_TCP_LOG=both\n", nullptr, 0},
+        {"the environment first", "DW_TCP_TIMEOUT=15\n", "3", 3},
+        {"no dw.env: not looked up", "", "3", 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ScopedEnvironment environment("DW_TCP_TIMEOUT", row.environment);
+        SettingsFolder folder(row.env);
+        EXPECT_EQ(findTcpTimeoutSeconds(), row.seconds);
     }
 }
 

@@ -404,9 +404,12 @@ TEST_F(TcpSocketTest, TimeOutConnect) {
     refused.SetVerbose(false);
     refused.SetConnectTimeout(0, 500);
     EXPECT_FALSE(refused.Connect(port));
-    EXPECT_TRUE(refused.timedOut);
-    EXPECT_EQ(refused.Text(), "socket connect timeout to 127.0.0.1:" + std::to_string(port));
-    EXPECT_TRUE(refused.lines.empty()) << "a time-out is shown only when verbose";
+    // A refusal ends the attempts at once and reads as a refusal, shown as
+    // every failure that is not a time-out is.
+    EXPECT_FALSE(refused.timedOut);
+    EXPECT_EQ(refused.Text(), "socket connect refused, is server running? [10061] to 127.0.0.1:" +
+                                  std::to_string(port));
+    EXPECT_FALSE(refused.lines.empty());
 }
 
 TEST_F(TcpSocketTest, OperationsWithoutTheirData) {

@@ -106,6 +106,14 @@ TEST(TextShaping, LeadingBlanksAndTrim) {
     EXPECT_STREQ(text, "       ");
 }
 
+TEST(TextShaping, ReplaceControlChars) {
+    char shown[] = "\x1b[31m\tred\r\n\x7f\xc3\xa9 ok";
+    replaceControlChars('?', shown);
+    EXPECT_STREQ(shown, "?[31m?red???\xc3\xa9 ok"); // bytes of 128 and more stay
+    replaceControlChars('\0', shown);
+    EXPECT_STREQ(shown, "?[31m?red???\xc3\xa9 ok");
+}
+
 TEST(TextShaping, ReplaceChars) {
     char text[6];
     setText(text, "a b");
