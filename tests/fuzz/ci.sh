@@ -8,6 +8,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
+tools/setup.sh
 seconds="${FUZZ_SECONDS:-7}"
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz
