@@ -56,12 +56,17 @@ run_valgrind() {
     # each run's own summary: no errors, leaks included.
     local runs=0
     for log in "$logs"/valgrind-*.log; do
+        [[ -e "$log" ]] || continue
         runs=$((runs + 1))
         if ! grep -q 'ERROR SUMMARY: 0 errors' "$log"; then
             cat "$log"
             status=1
         fi
     done
+    if ((runs == 0)); then
+        echo "valgrind: no run of tagwcl was checked"
+        status=1
+    fi
     echo "valgrind: $runs runs of tagwcl checked"
     rm -rf "$logs"
     return $status
