@@ -50,9 +50,9 @@ void jtClient::PrintCommentLine(const char* text) {
     copyText("//", line);
     appendWord(text, line);
     terminateText(line);
-    std::printf("%s\n", line);
+    (void)std::printf("%s\n", line);
     // Flushed at once: an interrupt ends the process without flushing.
-    std::fflush(stdout);
+    (void)std::fflush(stdout);
 }
 
 // The blank right after ")" stays; the blanks after it become dashes up to

@@ -4,6 +4,9 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ libgtest-dev libssl-dev openssl ca-certificates python3)
+# Analysis and fuzzing: clang with libFuzzer (libclang-rt-dev), clang-tidy,
+# cppcheck, valgrind.
+packages+=(clang libclang-rt-dev clang-tidy cppcheck valgrind)
 
 missing=()
 for package in "${packages[@]}"; do

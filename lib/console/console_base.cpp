@@ -52,8 +52,8 @@ void dwConsoleSupBase::Print(const char* text) {
     if (text == nullptr) {
         return;
     }
-    std::fputs(text, stdout);
-    std::fflush(stdout);
+    (void)std::fputs(text, stdout);
+    (void)std::fflush(stdout);
 }
 
 char* dwConsoleSupBase::LineBuffer(bool second) {

@@ -13,8 +13,8 @@ namespace {
 // Chunks start at 64 KiB and grow with the data read so far, so each Add
 // roughly doubles the buffer and the copying done by its growth stays linear
 // in the input size; the cap bounds the extra memory.
-constexpr int64_t firstChunkSize = 64 * 1024;
-constexpr int64_t largestChunkSize = 64 * 1024 * 1024;
+constexpr int64_t firstChunkSize = int64_t{64} * 1024;
+constexpr int64_t largestChunkSize = int64_t{64} * 1024 * 1024;
 
 int64_t chunkSizeFor(uint32_t bytesSoFar) {
     int64_t size = bytesSoFar;

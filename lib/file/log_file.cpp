@@ -28,7 +28,7 @@ constexpr int32_t separatorWidth = 79;
 const char* const logFolder = "";
 
 bool hasPathSeparator(const char* name) {
-    for (; *name != '\0'; ++name) {
+    for (; name != nullptr && *name != '\0'; ++name) {
         if (isPathSeparator(static_cast<unsigned char>(*name))) {
             return true;
         }

@@ -36,7 +36,7 @@ int dwTcpOpensslShared::ReportRefusedCertificate(int verified, X509_STORE_CTX* s
                           touching(punctComma), "depth", X509_STORE_CTX_get_error_depth(store),
                           touching(punctComma), "subject:", subject ? subject : "?"});
     terminateText(line);
-    std::fprintf(stderr, "%s\n", line);
+    (void)std::fprintf(stderr, "%s\n", line);
     OPENSSL_free(subject);
     return verified;
 }

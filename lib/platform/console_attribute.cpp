@@ -47,6 +47,6 @@ void setConsoleTextAttribute(int32_t attribute) {
     }
     char sequence[attributeSequenceSize];
     composeAttributeSequence(attribute, sequence);
-    std::fputs(sequence, stdout);
-    std::fflush(stdout);
+    (void)std::fputs(sequence, stdout);
+    (void)std::fflush(stdout);
 }

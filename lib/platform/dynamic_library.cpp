@@ -22,7 +22,7 @@ struct NamedEntry {
     EntryPoint address;
 };
 
-template <typename Function> EntryPoint entry(Function* function) {
+template <typename Function> EntryPoint entry(Function* function) noexcept {
     return reinterpret_cast<EntryPoint>(function);
 }
 

@@ -57,7 +57,7 @@ void formatDottedAddress(uint32_t address, char* target) {
         return;
     }
     const unsigned char* part = reinterpret_cast<const unsigned char*>(&address);
-    std::snprintf(target, dottedAddressSize, "%u.%u.%u.%u", unsigned{part[0]}, unsigned{part[1]},
+    (void)std::snprintf(target, dottedAddressSize, "%u.%u.%u.%u", unsigned{part[0]}, unsigned{part[1]},
                   unsigned{part[2]}, unsigned{part[3]});
 }
 

@@ -50,7 +50,7 @@ void ignoreBrokenPipe() {
 int32_t setTimeoutOption(SocketHandle socket, int option, int32_t milliseconds) {
     timeval limit{};
     limit.tv_sec = milliseconds / 1000;
-    limit.tv_usec = (milliseconds % 1000) * 1000;
+    limit.tv_usec = static_cast<suseconds_t>(milliseconds % 1000) * 1000;
     if (setsockopt(socket, SOL_SOCKET, option, &limit, sizeof limit) != 0) {
         return failFromErrno();
     }

@@ -26,7 +26,7 @@ const int32_t monthLengths[12] = {
 
 // Days from 1 March of year 0 of the proleptic calendar to the date. Counting
 // from March puts the leap day at the end of the counted year.
-int64_t daysFromEpoch(int64_t year, int64_t month, int64_t day) {
+constexpr int64_t daysFromEpoch(int64_t year, int64_t month, int64_t day) {
     const int64_t y = month <= 2 ? year - 1 : year;
     const int64_t era = (y >= 0 ? y : y - 399) / 400;
     const int64_t yearOfEra = y - era * 400;
@@ -49,7 +49,7 @@ void dateFromEpoch(int64_t days, int64_t& year, int64_t& month, int64_t& day) {
     year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
 }
 
-const int64_t day0 = daysFromEpoch(1960, 1, 1);
+constexpr int64_t day0 = daysFromEpoch(1960, 1, 1);
 
 } // namespace
 

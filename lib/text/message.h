@@ -51,7 +51,7 @@ class MessagePiece {
 
 // A piece put directly after the previous one, with no blank:
 // {wordFailure, touching(punctColon)} gives "failure:".
-inline MessagePiece touching(MessagePiece piece) { return piece.Touching(); }
+inline MessagePiece touching(const MessagePiece& piece) { return piece.Touching(); }
 
 // copyText of the first piece, then appendWord of each further one.
 void composeMessage(char* messageArea, std::initializer_list<MessagePiece> pieces);

@@ -42,7 +42,7 @@ void formatNumber(double value, char* target) {
     if (decimals > 64) {
         decimals = 64;
     }
-    std::snprintf(formatted, sizeof formatted, "%*.*f", width, decimals, value);
+    (void)std::snprintf(formatted, sizeof formatted, "%*.*f", width, decimals, value);
     copyText(formatted, target);
 }
 
@@ -66,7 +66,7 @@ int32_t decimalsOf(const char* text) {
 
 // Decimal form of n: a minus sign for negatives, no leading zeros or blanks.
 static void decimalForm(int64_t n, char (&digits)[24]) {
-    std::snprintf(digits, sizeof digits, "%" PRId64, n);
+    (void)std::snprintf(digits, sizeof digits, "%" PRId64, n);
 }
 
 void appendNumberWord(int64_t n, char* target) {

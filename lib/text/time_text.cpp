@@ -116,9 +116,10 @@ void twelveHourTime(const char* source, char* target) {
     target[at++] = time[step];
     target[at++] = time[step + 1];
     if (withSeconds) {
+        const int32_t seconds = 2 * step;
         target[at++] = ':';
-        target[at++] = time[2 * step];
-        target[at++] = time[2 * step + 1];
+        target[at++] = time[seconds];
+        target[at++] = time[seconds + 1];
     }
     target[at] = suffix;
 }

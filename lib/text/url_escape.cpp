@@ -102,10 +102,11 @@ char* escape(const void* input, int32_t count, int32_t* outLength, char* message
     }
     // 3 * count + 1 must stay a 32-bit size; past that it is out of memory.
     const int64_t size = 3 * int64_t{count} + 1;
-    char* result = nullptr;
-    if (size <= maxBlockSize) {
-        result = newDwCopy(nullptr, static_cast<int32_t>(size), messageArea, nullptr);
+    if (size > maxBlockSize) {
+        (void)checkMemory(nullptr, messageArea);
+        return nullptr;
     }
+    char* result = newDwCopy(nullptr, static_cast<int32_t>(size), messageArea, nullptr);
     if (!checkMemory(result, messageArea)) {
         return nullptr;
     }

@@ -7,17 +7,17 @@
 #include "text/vocabulary.h"
 
 #define DW_WORD(position, name, text)                                                              \
-    static_assert(name == (position), #name " is not at its stated position");
+    static_assert((name) == (position), #name " is not at its stated position");
 #include "text/vocabulary_words.inc"
 #undef DW_WORD
 
 #define DW_PHRASE(position, name, text)                                                            \
-    static_assert(name == (position), #name " is not at its stated position");
+    static_assert((name) == (position), #name " is not at its stated position");
 #include "text/vocabulary_phrases.inc"
 #undef DW_PHRASE
 
 #define DW_PUNCTUATION(position, name, text)                                                       \
-    static_assert(name == (position), #name " is not at its stated position");
+    static_assert((name) == (position), #name " is not at its stated position");
 #include "text/vocabulary_punctuation.inc"
 #undef DW_PUNCTUATION
 

@@ -5,6 +5,7 @@ misbehave on request. Every wait is bounded."""
 import os
 import pathlib
 import pty
+import shlex
 import queue
 import shutil
 import signal
@@ -21,6 +22,8 @@ LABEL_SERVER = SOURCE_ROOT / "tools" / "label_server.py"
 
 # Set by run_e2e.py from its arguments.
 TAGWCL = os.environ.get("TAGWCL", "")
+# A command that runs tagwcl under it (a memory checker, say), or nothing.
+TAGWCL_WRAPPER = shlex.split(os.environ.get("TAGWCL_WRAPPER", ""))
 
 RUN_SECONDS = 60  # longest a single tagwcl run may take
 WAIT_SECONDS = 10  # longest a peer or the server waits for anything
@@ -79,7 +82,7 @@ def start_client(arguments, stdin=TERMINAL, cwd=None, env=None):
         stdin_handle = subprocess.DEVNULL
     else:
         stdin_handle = open(stdin, "rb")
-    process = subprocess.Popen([TAGWCL, *arguments], stdin=stdin_handle, stdout=subprocess.PIPE,
+    process = subprocess.Popen([*TAGWCL_WRAPPER, TAGWCL, *arguments], stdin=stdin_handle, stdout=subprocess.PIPE,
                                stderr=subprocess.PIPE, cwd=cwd, env=client_environment(env))
     if stdin == TERMINAL:
         os.close(slave)
