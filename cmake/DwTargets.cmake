@@ -39,6 +39,12 @@ function(dw_test_suite name)
   add_executable(${name} ${_sources})
   target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
   target_link_libraries(${name} PRIVATE dw_options ${ARG_DEPENDS} GTest::gtest GTest::gtest_main)
+  if(CMAKE_CROSSCOMPILING)
+    # Under an emulator every start is costly: one CTest test per suite.
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "DW_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+    return()
+  endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
                        PROPERTIES ENVIRONMENT "DW_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
 endfunction()

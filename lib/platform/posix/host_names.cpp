@@ -7,7 +7,6 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
-#include <cstdio>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -50,15 +49,6 @@ uint32_t parseDottedAddress(const char* text) {
         return noIpv4Address;
     }
     return inet_addr(text);
-}
-
-void formatDottedAddress(uint32_t address, char* target) {
-    if (target == nullptr) {
-        return;
-    }
-    const unsigned char* part = reinterpret_cast<const unsigned char*>(&address);
-    std::snprintf(target, dottedAddressSize, "%u.%u.%u.%u", unsigned{part[0]}, unsigned{part[1]},
-                  unsigned{part[2]}, unsigned{part[3]});
 }
 
 int32_t readLocalHostName(char* buffer, int32_t size) {
