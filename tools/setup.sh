@@ -1,9 +1,17 @@
 #!/usr/bin/env bash
-# Installs what building and testing need on a fresh Debian machine.
+# Installs what building and testing need on a fresh Debian machine; with
+# the preset "windows" among the arguments also the Windows cross compiler,
+# GoogleTest's sources and Wine.
 # Idempotent: only packages that are missing are installed.
+#   tools/setup.sh [preset...]
 set -euo pipefail
 
 packages=(cmake ninja-build g++ libgtest-dev libssl-dev openssl ca-certificates python3)
+for preset in "$@"; do
+    if [[ "$preset" == windows ]]; then
+        packages+=(g++-mingw-w64-x86-64-posix googletest wine64 perl make)
+    fi
+done
 
 missing=()
 for package in "${packages[@]}"; do
