@@ -1,12 +1,20 @@
 #!/usr/bin/env bash
-# Installs what building and testing need on a fresh Debian machine.
+# Installs what building and testing need on a fresh Debian machine; with
+# the preset "windows" among the arguments also the Windows cross compiler,
+# GoogleTest's sources and Wine.
 # Idempotent: only packages that are missing are installed.
+#   tools/setup.sh [preset...]
 set -euo pipefail
 
 packages=(cmake ninja-build g++ libgtest-dev libssl-dev openssl ca-certificates python3)
 # Analysis and fuzzing: clang with libFuzzer (libclang-rt-dev), clang-tidy,
 # cppcheck, valgrind.
 packages+=(clang libclang-rt-dev clang-tidy cppcheck valgrind)
+for preset in "$@"; do
+    if [[ "$preset" == windows ]]; then
+        packages+=(g++-mingw-w64-x86-64-posix googletest wine64 perl make)
+    fi
+done
 
 missing=()
 for package in "${packages[@]}"; do

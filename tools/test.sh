@@ -1,17 +1,19 @@
 #!/usr/bin/env bash
-# Builds and runs every test. Presets: release (default), asan, or both.
+# Builds and runs every test. Presets: release (default), asan, windows, or
+# several.
 #   tools/test.sh            release build
 #   tools/test.sh asan       sanitizer build
-#   tools/test.sh release asan
+#   tools/test.sh windows    Windows build (cross-compiled), tests under Wine
+#   tools/test.sh release asan windows
 set -euo pipefail
 cd "$(dirname "$0")/.."
-
-tools/setup.sh
 
 presets=("$@")
 if ((${#presets[@]} == 0)); then
     presets=(release)
 fi
+
+tools/setup.sh "${presets[@]}"
 
 extra=()
 if [[ "${CI:-}" == "true" ]]; then
@@ -20,7 +22,13 @@ fi
 
 for preset in "${presets[@]}"; do
     echo "== $preset"
-    cmake --preset "$preset" "${extra[@]}" >/dev/null
+    preset_extra=()
+    if [[ "$preset" == windows ]]; then
+        # OpenSSL for Windows: built once into the cache, reused after.
+        preset_extra+=("-DDW_WINDOWS_OPENSSL=$(tools/openssl-windows.sh)")
+        export WINEDEBUG=-all
+    fi
+    cmake --preset "$preset" "${extra[@]}" "${preset_extra[@]}" >/dev/null
     cmake --build --preset "$preset"
     ctest --preset "$preset" -j "$(nproc)"
 done

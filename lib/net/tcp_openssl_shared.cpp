@@ -11,7 +11,6 @@
 #include <openssl/err.h>
 #include <openssl/ssl.h>
 
-#include <cerrno>
 #include <cstdio>
 
 namespace {
@@ -238,7 +237,7 @@ bool dwTcpOpensslShared::CanTransfer(const void* bytes, int32_t size, WordPositi
 void dwTcpOpensslShared::FailSslCall(const char* call, int32_t result, bool withSocketError) {
     // Everything is read before the queue is printed, which empties it.
     const int e = SSL_get_error(ssl, result);
-    const int systemError = errno;
+    const int systemError = systemSocketError();
     // Read as the socket layer reads its own failures: an expired receive or
     // send time-out is timed out, as without TLS.
     const int32_t socketError = systemError != 0 ? socketTransferError(sslSocket, systemError) : 0;
@@ -318,7 +317,7 @@ bool dwTcpOpensslShared::TlsShutdownWith(ShutdownCall call) {
 
 void dwTcpOpensslShared::StartSslCall() {
     ERR_clear_error();
-    errno = 0;
+    clearSystemSocketError();
 }
 
 bool dwTcpOpensslShared::TlsFreeSsl() {

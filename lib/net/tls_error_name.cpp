@@ -1,13 +1,12 @@
 #include "net/tcp_openssl.h"
 
+#include "platform/socket_errors.h"
 #include "text/bounded_text.h"
 #include "text/message.h"
 #include "text/vocabulary.h"
 
 #include <openssl/err.h>
 #include <openssl/ssl.h>
-
-#include <cerrno>
 
 namespace {
 
@@ -36,7 +35,7 @@ static_assert(SSL_ERROR_SSL == 1 && SSL_ERROR_SYSCALL == 5 && SSL_ERROR_WANT_ACC
 // it must run before the queue is printed; the 63 characters cut a long
 // library text: "SSL_ERROR_SSL(167772294 error:0A000086:SSL routines::certif".
 const char* dwTcpOpensslShared::TlsErrorName(int32_t e) {
-    const int systemError = errno;
+    const int systemError = systemSocketError();
     clearText(errorName);
     if (e < 0 || e >= errorNameCount) {
         composeMessage(errorName, {wordUnknown, "ssl", phraseError});

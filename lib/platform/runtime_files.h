@@ -60,6 +60,38 @@ inline constexpr int32_t runtimeSeekStart = 0;
 inline constexpr int32_t runtimeSeekCurrent = 1;
 inline constexpr int32_t runtimeSeekEnd = 2;
 
+#ifdef _WIN32
+// On Windows the records are the run-time's own (struct _stat and _stati64 of
+// the 64-bit run-time), since its _fstat and _fstati64 fill them directly;
+// the fields callers read have the same names on both systems.
+struct RuntimeStatus {
+    uint32_t device;
+    uint16_t inode;
+    uint16_t mode;
+    int16_t links;
+    int16_t user;
+    int16_t group;
+    uint32_t rawDevice;
+    int32_t size;       // bytes
+    int64_t accessTime; // seconds since 1970: last access
+    int64_t modifyTime; // seconds since 1970: last modification
+    int64_t changeTime; // seconds since 1970: creation
+};
+
+struct RuntimeStatus64 {
+    uint32_t device;
+    uint16_t inode;
+    uint16_t mode;
+    int16_t links;
+    int16_t user;
+    int16_t group;
+    uint32_t rawDevice;
+    int64_t size;
+    int64_t accessTime;
+    int64_t modifyTime;
+    int64_t changeTime;
+};
+#else
 // Status record of runtimeFstat: the size must fit 31 bits.
 struct RuntimeStatus {
     int32_t size;       // bytes
@@ -75,6 +107,7 @@ struct RuntimeStatus64 {
     int64_t modifyTime;
     int64_t accessTime;
 };
+#endif
 
 // 0 when the path exists (mode 0) and allows the access asked for (modes 2,
 // 4, 6). A file without any write permission bit counts as read-only for

@@ -53,6 +53,13 @@ int32_t socketLastError();
 // Sets the last code, as a failing call does.
 void setSocketLastError(int32_t code);
 
+// The system's own error value of the last socket call of this thread,
+// whoever made it (the TLS library makes its own calls on the socket), as
+// socketTransferError takes it: errno, or on Windows the sockets' own code;
+// and the clearing of it before such a call.
+int32_t systemSocketError();
+void clearSystemSocketError();
+
 // The code for an errno value; values without a socket meaning pass through.
 int32_t socketErrorFromErrno(int32_t errnoValue);
 // The code for a resolver result; errnoValue is used for a system failure.

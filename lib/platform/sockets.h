@@ -55,10 +55,11 @@ void setSocketsHighestVersion(uint16_t version);
 [[nodiscard]] int32_t sendBytes(SocketHandle socket, const void* data, int32_t count);
 // Bytes received, 0 when the peer closed the connection, or socketFailure.
 [[nodiscard]] int32_t receiveBytes(SocketHandle socket, void* buffer, int32_t size);
-// The code of a transfer on the socket that failed with errnoValue, as the
-// two calls above give it: an expired time-out of a blocking socket is 10060,
-// "would block" (10035) stays for a non-blocking one. For transfers made by
-// others on the descriptor, such as the TLS library's.
+// The code of a transfer on the socket that failed with errnoValue (the
+// value of systemSocketError()), as the two calls above give it: an expired
+// time-out of a blocking socket is 10060, "would block" (10035) stays for a
+// non-blocking one. For transfers made by others on the descriptor, such as
+// the TLS library's.
 [[nodiscard]] int32_t socketTransferError(SocketHandle socket, int32_t errnoValue);
 // Stops both directions, waking any call blocked on the socket.
 int32_t shutdownSocket(SocketHandle socket);

@@ -24,6 +24,8 @@ LABEL_SERVER = SOURCE_ROOT / "tools" / "label_server.py"
 TAGWCL = os.environ.get("TAGWCL", "")
 # A command that runs tagwcl under it (a memory checker, say), or nothing.
 TAGWCL_WRAPPER = shlex.split(os.environ.get("TAGWCL_WRAPPER", ""))
+# The program that runs a Windows tagwcl.exe here (Wine), or empty.
+LAUNCHER = os.environ.get("TAGWCL_LAUNCHER", "")
 
 RUN_SECONDS = 60  # longest a single tagwcl run may take
 WAIT_SECONDS = 10  # longest a peer or the server waits for anything
@@ -40,6 +42,9 @@ TERMINAL = "terminal"  # standard input a pseudo-terminal
 class Result:
     def __init__(self, status, output, errors):
         self.status = status
+        if LAUNCHER:
+            # Standard output of a Windows program is in text mode: CR LF.
+            output = output.replace(b"\r\n", b"\n")
         self.output = output  # bytes of standard output
         self.errors = errors  # bytes of standard error
 
@@ -82,7 +87,8 @@ def start_client(arguments, stdin=TERMINAL, cwd=None, env=None):
         stdin_handle = subprocess.DEVNULL
     else:
         stdin_handle = open(stdin, "rb")
-    process = subprocess.Popen([*TAGWCL_WRAPPER, TAGWCL, *arguments], stdin=stdin_handle, stdout=subprocess.PIPE,
+    command = [*TAGWCL_WRAPPER, LAUNCHER, TAGWCL] if LAUNCHER else [*TAGWCL_WRAPPER, TAGWCL]
+    process = subprocess.Popen([*command, *arguments], stdin=stdin_handle, stdout=subprocess.PIPE,
                                stderr=subprocess.PIPE, cwd=cwd, env=client_environment(env))
     if stdin == TERMINAL:
         os.close(slave)

@@ -91,6 +91,9 @@ TEST_F(LogFile, HeaderColumns) {
 }
 
 TEST_F(LogFile, ReadOnlyLogDropsTheRecordSilently) {
+#ifdef _WIN32
+    GTEST_SKIP() << "POSIX permission bits make the log read-only; Windows keeps read-only as a file attribute";
+#endif
     writeWholeFile(folder / "message.log", "old\r\n");
     ASSERT_EQ(chmod((folder / "message.log").c_str(), 0444), 0);
     StdoutCapture output;

@@ -21,10 +21,15 @@ TEST(DynamicLibrary, TheBuiltInRuntimeModuleHasItsTwelveEntries) {
         SCOPED_TRACE(name);
         EXPECT_NE(GetProcAddress(module, name), nullptr);
     }
+#ifdef _WIN32
+    // The module is the system's run-time itself, with all its entries.
+    EXPECT_EQ(entryPointLookups(), lookupsBefore + 12);
+#else
     EXPECT_EQ(GetProcAddress(module, "_sopen"), reinterpret_cast<EntryPoint>(&runtimeSopen));
     EXPECT_EQ(GetProcAddress(module, "_ACCESS"), nullptr) << "entry names match exactly";
     EXPECT_EQ(GetProcAddress(module, "_unlink"), nullptr);
     EXPECT_EQ(entryPointLookups(), lookupsBefore + 15);
+#endif
 
     EXPECT_TRUE(FreeLibrary(module));
     EXPECT_TRUE(FreeLibrary(module));
@@ -52,9 +57,15 @@ TEST(DynamicLibrary, OtherNamesGoToTheSystemLoader) {
     EXPECT_EQ(GetProcAddress(nullptr, "_read"), nullptr);
     EXPECT_FALSE(FreeLibrary(nullptr));
 
+#ifdef _WIN32
+    ModuleHandle system = LoadLibraryA("kernel32.dll");
+    ASSERT_NE(system, nullptr);
+    EXPECT_NE(GetProcAddress(system, "lstrlenA"), nullptr);
+#else
     ModuleHandle system = LoadLibraryA("libc.so.6");
     ASSERT_NE(system, nullptr);
     EXPECT_NE(GetProcAddress(system, "strlen"), nullptr);
+#endif
     EXPECT_EQ(GetProcAddress(system, "no_such_function_here"), nullptr);
     EXPECT_TRUE(FreeLibrary(system));
 }

@@ -1,9 +1,8 @@
+// The ANSI escape sequence of a console attribute.
+
 #include "platform/console_attribute.h"
 
-#include "platform/terminal.h"
-
 #include <cstdio>
-#include <cstdlib>
 
 namespace {
 
@@ -14,14 +13,6 @@ constexpr int32_t resetAttribute = 15;
 // (1 red, 2 green, 4 blue).
 int32_t ansiColourIndex(int32_t bits) {
     return ((bits & 4) != 0 ? 1 : 0) | ((bits & 2) != 0 ? 2 : 0) | ((bits & 1) != 0 ? 4 : 0);
-}
-
-bool colourShown() {
-    const char* noColour = std::getenv("NO_COLOR");
-    if (noColour != nullptr && noColour[0] != '\0') {
-        return false;
-    }
-    return isTerminal(standardOutputHandle);
 }
 
 } // namespace
@@ -39,14 +30,4 @@ int32_t composeAttributeSequence(int32_t attribute, char* target) {
     const int32_t backgroundCode = ((background & 8) != 0 ? 100 : 40) + ansiColourIndex(background);
     return std::snprintf(target, attributeSequenceSize, "%c[0;%d;%dm", escape, foregroundCode,
                          backgroundCode);
-}
-
-void setConsoleTextAttribute(int32_t attribute) {
-    if (!colourShown()) {
-        return;
-    }
-    char sequence[attributeSequenceSize];
-    composeAttributeSequence(attribute, sequence);
-    (void)std::fputs(sequence, stdout);
-    (void)std::fflush(stdout);
 }

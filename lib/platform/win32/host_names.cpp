@@ -1,17 +1,12 @@
-// Host names through the system resolver and the classic address parser.
+// Host names through the Windows Sockets resolver and address parser.
 
 #include "platform/host_names.h"
 
 #include "platform/socket_errors.h"
 #include "platform/sockets.h"
 
-#include <arpa/inet.h>
-#include <cerrno>
-#include <cstdio>
-#include <netdb.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#include <winsock2.h>
+#include <ws2tcpip.h>
 
 int32_t resolveIpv4(const char* name, uint32_t* first) {
     if (!socketsStarted()) {
@@ -26,9 +21,9 @@ int32_t resolveIpv4(const char* name, uint32_t* first) {
     hints.ai_family = AF_INET;
     hints.ai_socktype = SOCK_STREAM;
     addrinfo* found = nullptr;
-    int result = getaddrinfo(name, nullptr, &hints, &found);
+    const int result = getaddrinfo(name, nullptr, &hints, &found);
     if (result != 0) {
-        setSocketLastError(socketErrorFromResolver(result, errno));
+        setSocketLastError(socketErrorFromResolver(result, 0));
         return -1;
     }
     int32_t count = 0;
@@ -52,15 +47,6 @@ uint32_t parseDottedAddress(const char* text) {
     return inet_addr(text);
 }
 
-void formatDottedAddress(uint32_t address, char* target) {
-    if (target == nullptr) {
-        return;
-    }
-    const unsigned char* part = reinterpret_cast<const unsigned char*>(&address);
-    (void)std::snprintf(target, dottedAddressSize, "%u.%u.%u.%u", unsigned{part[0]}, unsigned{part[1]},
-                  unsigned{part[2]}, unsigned{part[3]});
-}
-
 int32_t readLocalHostName(char* buffer, int32_t size) {
     if (!socketsStarted()) {
         setSocketLastError(socketErrorNotStarted);
@@ -70,11 +56,10 @@ int32_t readLocalHostName(char* buffer, int32_t size) {
         setSocketLastError(socketErrorFault);
         return -1;
     }
-    if (gethostname(buffer, static_cast<size_t>(size)) != 0) {
-        setSocketLastError(socketErrorFromErrno(errno));
+    if (gethostname(buffer, size) != 0) {
+        setSocketLastError(WSAGetLastError());
         return -1;
     }
-    // The system leaves out the zero byte when the name fills the buffer.
     buffer[size - 1] = '\0';
     return 0;
 }

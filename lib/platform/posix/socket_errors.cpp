@@ -7,9 +7,6 @@
 
 namespace {
 
-// Per thread, like errno: a call on one thread does not spoil another's code.
-thread_local int32_t lastCode = 0;
-
 struct ErrnoCode {
     int32_t errnoValue;
     int32_t code;
@@ -55,12 +52,12 @@ constexpr ErrnoCode errnoCodes[] = {
 
 } // namespace
 
-int32_t socketLastError() {
-    return lastCode;
+int32_t systemSocketError() {
+    return errno;
 }
 
-void setSocketLastError(int32_t code) {
-    lastCode = code;
+void clearSystemSocketError() {
+    errno = 0;
 }
 
 int32_t socketErrorFromErrno(int32_t errnoValue) {

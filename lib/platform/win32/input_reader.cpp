@@ -1,0 +1,37 @@
+// Standard input in binary mode: in text mode the run-time would turn CR LF
+// into LF and stop at Ctrl-Z, and a print job must come through unchanged.
+
+#include "platform/input_reader.h"
+
+#include <fcntl.h>
+#include <io.h>
+
+namespace {
+
+void switchInputToBinary() {
+    static bool switched = false;
+    if (!switched) {
+        _setmode(0, _O_BINARY);
+        switched = true;
+    }
+}
+
+} // namespace
+
+int64_t readInputChunk(char* buffer, int64_t size) {
+    switchInputToBinary();
+    int64_t filled = 0;
+    while (filled < size) {
+        // One read takes at most what an unsigned int counts.
+        const int64_t wanted = size - filled < 0x40000000 ? size - filled : 0x40000000;
+        const int got = _read(0, buffer + filled, static_cast<unsigned int>(wanted));
+        if (got == 0) {
+            break;
+        }
+        if (got < 0) {
+            return -1;
+        }
+        filled += got;
+    }
+    return filled;
+}
