@@ -24,7 +24,9 @@ fi
 
 run_tidy() {
     # The generated trust-root source needs a build; the sources are what count.
-    find lib client -name '*.cpp' -print0 | sort -z |
+    # The Windows side of the platform layer is not in this build's compile
+    # commands; the Windows build compiles it.
+    find lib client -name '*.cpp' -not -path 'lib/platform/win32/*' -print0 | sort -z |
         xargs -0 -P "$jobs" -n 4 clang-tidy -p build/release --quiet 2>/dev/null
 }
 
@@ -37,7 +39,7 @@ run_cppcheck() {
         --enable=warning,performance,portability --inline-suppr \
         --suppress=missingIncludeSystem --suppress=virtualCallInConstructor \
         --error-exitcode=1 --template='{file}:{line}: {severity}: {message} [{id}]' \
-        -I lib -I client lib client
+        -I lib -I client -i lib/platform/win32 lib client
 }
 
 # The end-to-end modules of the main paths: command line, HTTP exchange,
