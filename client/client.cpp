@@ -1,4 +1,5 @@
 #include "client.h"
+#include "peer_text.h"
 
 #include "console/console_support.h"
 #include "text/bounded_text.h"
@@ -47,7 +48,7 @@ void jtClient::ShowFailure() const {
     }
     appendText(message, line);
     terminateText(line);
-    replaceControlChars(shownInsteadOfControl, line);
+    makePeerTextShowable(line);
     dwConsoleSupport console;
     console.PrintInColour(line, colourRed, lineSingle, backgroundBlack);
 }

@@ -1,4 +1,5 @@
 #include "client.h"
+#include "peer_text.h"
 
 #include "console/console_support.h"
 #include "net/http_client.h"
@@ -31,7 +32,7 @@ bool jtClient::Submit() {
         return false;
     }
     terminateText(accepted);
-    replaceControlChars(shownInsteadOfControl, accepted);
+    makePeerTextShowable(accepted);
     dwConsoleSupport console;
     console.PrintInColour(accepted, colourGreen, lineSingle, backgroundBlack);
     return true;

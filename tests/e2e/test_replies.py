@@ -24,6 +24,8 @@ class Replies(ClientTestCase):
             ("empty body", http_reply(b""), 1, "0"),
             ("status 500 with an accepting body", http_reply(b"1ok", status="500 Oops"), 0, "1ok"),
             ("LF line ends", http_reply(b"1ok", line_end=b"\n"), 0, "1ok"),
+            ("answer closed by CR LF", http_reply(b"1ok\r\n"), 0, "1ok"),
+            ("reason closed by LF", http_reply(b"0offline\n"), 1, "0offline"),
             ("no Content-Length, closed", http_reply(b"1closed", length=False), 0, "1closed"),
         ]
         for name, reply, status, line in cases:
