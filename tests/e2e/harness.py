@@ -195,6 +195,20 @@ def http_reply(body, status="200 OK", line_end=b"\r\n", length=True):
     return line_end.join(head) + line_end + line_end + body
 
 
+def accept_until_stopped(listener, stopping):
+    """The next connection on a listener with short time-outs, or None once
+    stopping is set, WAIT_SECONDS have passed or the listener is closed."""
+    deadline = time.monotonic() + WAIT_SECONDS
+    while not stopping.is_set() and time.monotonic() < deadline:
+        try:
+            return listener.accept()[0]
+        except socket.timeout:
+            continue
+        except OSError:
+            return None
+    return None
+
+
 class LoopbackPeer:
     """A TCP peer on 127.0.0.1 for one connection: it reads the request head,
     records it, then answers with reply bytes and closes, or holds the
@@ -217,15 +231,7 @@ class LoopbackPeer:
         self.thread.start()
 
     def _accept(self):
-        deadline = time.monotonic() + WAIT_SECONDS
-        while not self.stopping.is_set() and time.monotonic() < deadline:
-            try:
-                return self.listener.accept()[0]
-            except socket.timeout:
-                continue
-            except OSError:
-                return None
-        return None
+        return accept_until_stopped(self.listener, self.stopping)
 
     def _serve(self):
         connection = self._accept()

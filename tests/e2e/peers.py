@@ -9,7 +9,7 @@ import struct
 import threading
 import time
 
-from harness import WAIT_SECONDS
+from harness import WAIT_SECONDS, accept_until_stopped
 
 
 def read_request_head(connection):
@@ -59,15 +59,7 @@ class Peer:
         self.stopping.wait(WAIT_SECONDS)
 
     def _accept(self):
-        deadline = time.monotonic() + WAIT_SECONDS
-        while not self.stopping.is_set() and time.monotonic() < deadline:
-            try:
-                return self.listener.accept()[0]
-            except socket.timeout:
-                continue
-            except OSError:
-                return None
-        return None
+        return accept_until_stopped(self.listener, self.stopping)
 
     def _serve(self):
         try:

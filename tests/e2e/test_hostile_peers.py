@@ -141,26 +141,28 @@ class TlsRecordCut(ClientTestCase):
                 if data:
                     connection.sendall(data)
 
+            def feed():
+                """Sends what TLS wrote and hands it the next bytes; False at the close."""
+                pump()
+                chunk = connection.recv(65536)
+                if chunk:
+                    incoming.write(chunk)
+                return bool(chunk)
+
             while True:
                 try:
                     tls.do_handshake()
                     break
                 except ssl.SSLWantReadError:
-                    pump()
-                    chunk = connection.recv(65536)
-                    if not chunk:
+                    if not feed():
                         return
-                    incoming.write(chunk)
             pump()
             while b"\r\n\r\n" not in peer.received and b"\n\n" not in peer.received:
                 try:
                     peer.received += tls.read(65536)
                 except ssl.SSLWantReadError:
-                    pump()
-                    chunk = connection.recv(65536)
-                    if not chunk:
+                    if not feed():
                         return
-                    incoming.write(chunk)
             pump()
             tls.write(http_reply(b"1 never whole"))
             record = outgoing.read()
