@@ -8,6 +8,7 @@
 #include "text/heap_block.h"
 #include "text/message.h"
 #include "text/url_escape.h"
+#include "text/vocabulary.h"
 
 namespace {
 
@@ -42,27 +43,34 @@ bool jtClient::AddLabelLine(char* argument, dwBufferDynamic& labelData) {
     return addEscaped(argument, length, labelData, message);
 }
 
+// The job is encoded straight into a block of its own and freed at once, so
+// a large job never sits beside a second copy of itself, nor its base64 text
+// beside more than the one copy the label data takes.
 bool jtClient::AddPrintJob(char* job, int32_t length, dwBufferDynamic& labelData) {
-    dwBase64 codec;
-    uint32_t encodedLength = 0;
-    const char* encoded = nullptr;
-    if (codec.Encode(job, static_cast<uint32_t>(length), false, true)) {
-        encoded = codec.Encoded(&encodedLength);
+    const uint32_t count = length > 0 ? static_cast<uint32_t>(length) : 0;
+    const int64_t size = base64EncodedSize(count, base64OneLine);
+    char* encoded = nullptr;
+    if (count == 0) {
+        composeMessage(message, {wordNeed, menuData});
+    } else if (size + 1 > maxBlockSize) {
+        notEnoughMemory(message);
+    } else {
+        encoded = newDwBuffer(static_cast<int32_t>(size + 1), message, dwZeroFilled, nullptr);
+        if (checkMemory(encoded, message)) {
+            encodeBase64(job, count, base64OneLine, base64UrlSafe, encoded);
+        }
     }
-    // A large job would otherwise sit beside two copies of its base64 text.
     releaseWiped(job, length);
     if (encoded == nullptr) {
-        copyText(codec.Message(), message);
         return false;
     }
-    if (!labelData.AddText("/base64:", message, 0)) {
-        return false;
-    }
-    if (!labelData.Add(encoded, encodedLength, nullptr, nullptr)) {
+    bool added = labelData.AddText("/base64:", message, 0);
+    if (added && !labelData.Add(encoded, static_cast<uint32_t>(size), nullptr, nullptr)) {
         copyText(labelData.Message(), message);
-        return false;
+        added = false;
     }
-    return true;
+    releaseWiped(encoded, static_cast<int32_t>(size));
+    return added;
 }
 
 // An empty input gives no block and leaves the message area as it was, so

@@ -2,8 +2,10 @@
 
 #include "client.h"
 #include "console/process_arguments.h"
+#include "platform/memory_release.h"
 
 int main(int argc, char** argv) {
+    returnLargeBlocksWhenFreed();
     storeArguments(argc, argv);
     bool accepted = false;
     {

@@ -14,6 +14,8 @@ const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ" // 0 to 25
                         "abcdefghijklmnopqrstuvwxyz" // 26 to 51
                         "0123456789"                 // 52 to 61
                         "+/";                        // 62, 63
+// The URL-safe form differs only in its last two characters.
+const char urlSafeAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
 const char padding = '=';
 const int32_t lineWidth = 76;
 const int notBase64 = -1;
@@ -48,9 +50,9 @@ void replaceInBlock(char* text, uint32_t count, char from, char to) {
     }
 }
 
-// Encoded length for count bytes: 4 characters per started group of 3, and
-// with line breaks 2 more per full line of 76.
-int64_t encodedSize(uint32_t count, bool lineBreaks) {
+} // namespace
+
+int64_t base64EncodedSize(uint32_t count, bool lineBreaks) {
     int64_t size = 4 * ((int64_t{count} + 2) / 3);
     if (lineBreaks) {
         size += 2 * (size / lineWidth);
@@ -58,7 +60,27 @@ int64_t encodedSize(uint32_t count, bool lineBreaks) {
     return size;
 }
 
-} // namespace
+void encodeBase64(const void* bytes, uint32_t count, bool lineBreaks, bool urlSafe, char* out) {
+    const char* const letters = urlSafe ? urlSafeAlphabet : alphabet;
+    const auto* in = static_cast<const unsigned char*>(bytes);
+    int32_t lineLength = 0;
+    for (uint32_t i = 0; i < count; i += 3) {
+        const uint32_t left = count - i;
+        const unsigned b0 = in[i];
+        const unsigned b1 = left > 1 ? in[i + 1] : 0;
+        const unsigned b2 = left > 2 ? in[i + 2] : 0;
+        *out++ = letters[b0 >> 2];
+        *out++ = letters[((b0 & 0x03) << 4) | (b1 >> 4)];
+        *out++ = left > 1 ? letters[((b1 & 0x0f) << 2) | (b2 >> 6)] : padding;
+        *out++ = left > 2 ? letters[b2 & 0x3f] : padding;
+        lineLength += 4;
+        if (lineBreaks && lineLength == lineWidth) {
+            *out++ = '\r';
+            *out++ = '\n';
+            lineLength = 0;
+        }
+    }
+}
 
 dwBase64::dwBase64() : decoded(nullptr), decodedLength(0), encoded(nullptr), encodedLength(0) {
     clearText(message);
@@ -100,7 +122,7 @@ bool dwBase64::Encode(const void* bytes, uint32_t count, bool lineBreaks, bool u
         NeedData();
         return false;
     }
-    const int64_t size = encodedSize(count, lineBreaks);
+    const int64_t size = base64EncodedSize(count, lineBreaks);
     if (size + 1 > maxBlockSize) {
         notEnoughMemory(message);
         return false;
@@ -116,30 +138,8 @@ bool dwBase64::Encode(const void* bytes, uint32_t count, bool lineBreaks, bool u
         return false;
     }
 
-    const unsigned char* in = decoded;
-    char* out = encoded;
-    int32_t lineLength = 0;
-    for (uint32_t i = 0; i < count; i += 3) {
-        const uint32_t left = count - i;
-        const unsigned b0 = in[i];
-        const unsigned b1 = left > 1 ? in[i + 1] : 0;
-        const unsigned b2 = left > 2 ? in[i + 2] : 0;
-        *out++ = alphabet[b0 >> 2];
-        *out++ = alphabet[((b0 & 0x03) << 4) | (b1 >> 4)];
-        *out++ = left > 1 ? alphabet[((b1 & 0x0f) << 2) | (b2 >> 6)] : padding;
-        *out++ = left > 2 ? alphabet[b2 & 0x3f] : padding;
-        lineLength += 4;
-        if (lineBreaks && lineLength == lineWidth) {
-            *out++ = '\r';
-            *out++ = '\n';
-            lineLength = 0;
-        }
-    }
+    encodeBase64(decoded, count, lineBreaks, urlSafe, encoded);
     encodedLength = static_cast<uint32_t>(size);
-    if (urlSafe) {
-        replaceInBlock(encoded, encodedLength, '+', '-');
-        replaceInBlock(encoded, encodedLength, '/', '_');
-    }
     return true;
 }
 

@@ -17,6 +17,16 @@ inline constexpr bool base64UrlSafe = true;
 inline constexpr bool base64SpacesSkipped = false;
 inline constexpr bool base64SpacesAsPlus = true;
 
+// Characters of the base64 form of count bytes: 4 per started group of 3,
+// and with line breaks 2 more per full line of 76.
+int64_t base64EncodedSize(uint32_t count, bool lineBreaks);
+
+// Writes the base64 form of count bytes (count > 0) to out, which has room
+// for base64EncodedSize(count, lineBreaks) characters; adds no zero byte.
+// For a caller that places the text in a block of its own, so a large input
+// is not copied as dwBase64 keeps it.
+void encodeBase64(const void* bytes, uint32_t count, bool lineBreaks, bool urlSafe, char* out);
+
 // A leaf class with no virtual operations: it is final instead of carrying a
 // virtual destructor.
 class dwBase64 final {

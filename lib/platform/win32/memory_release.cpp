@@ -1,0 +1,5 @@
+#include "platform/memory_release.h"
+
+// The Windows heap already gives every large block a virtual allocation of
+// its own and frees it with the block.
+void returnLargeBlocksWhenFreed() {}
