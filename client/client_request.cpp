@@ -1,6 +1,7 @@
 #include "client.h"
 
 #include "text/bounded_text.h"
+#include "text/bytes.h"
 #include "text/char_class.h"
 #include "text/heap_block.h"
 #include "text/message.h"
@@ -59,10 +60,11 @@ bool jtClient::ComposeRequest(const char* labelData) {
             return false;
         }
     }
+    const int32_t labelLength = rawLength(labelData);
     urlBase = newUrlText(textLength(serverAddress) + urlBaseRoom, message);
-    urlData = urlBase == nullptr ? nullptr
-                                 : newUrlText(int64_t{rawLength(labelData)} + printerLength + urlDataRoom,
-                                              message);
+    urlData = urlBase == nullptr
+                  ? nullptr
+                  : newUrlText(int64_t{labelLength} + printerLength + urlDataRoom, message);
     if (urlData == nullptr) {
         releaseBlock(printer);
         ReleaseUrls();
@@ -72,21 +74,28 @@ bool jtClient::ComposeRequest(const char* labelData) {
     appendText(serverAddress, urlBase);
     terminateText(urlBase);
 
-    copyText("/", urlData);
+    // Placed piece by piece with known lengths: the label data can be
+    // megabytes, and the block has room for every piece.
+    int32_t at = 0;
+    const auto place = [this, &at](const char* piece, int32_t count) {
+        moveBytes(piece, urlData + at, count);
+        at += count;
+    };
+    place("/", 1);
     if (formatNumber == formatPage) {
-        appendText(menuWord(word(menuPrint)), urlData);
-        appendText("-", urlData);
-        if (printer != nullptr) {
-            appendText(printer, urlData);
-        }
+        const char* print = menuWord(word(menuPrint));
+        place(print, rawLength(print));
+        place("-", 1);
+        place(printer, printerLength);
     } else {
-        appendText(formatName(formatNumber), urlData);
+        const char* name = formatName(formatNumber);
+        place(name, name != nullptr ? rawLength(name) : 0);
     }
     if (labelData[0] != '/') {
-        appendText("/", urlData);
+        place("/", 1);
     }
-    appendText(labelData, urlData);
-    terminateText(urlData);
+    place(labelData, labelLength);
+    urlData[at] = '\0';
     releaseBlock(printer);
     return true;
 }
