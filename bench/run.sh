@@ -178,5 +178,7 @@ python3 "$root/bench/table.py" "$results" >"$results/table.md"
     echo "the instruction counts (callgrind, the whole process) are the repeatable measure."
     echo
     cat "$results/table.md"
+    echo
+    cat "$root/bench/build_choices.md"
 } >"$root/bench/RESULTS.md"
 cat "$root/bench/RESULTS.md"
