@@ -7,11 +7,10 @@
 
 #include "net/exchange_peer.h"
 #include "net/tls_peer.h"
-#include "support/loopback_peer.h"
-#include "support/wine_host.h"
-#ifndef _WIN32
 #include "support/child_process.h"
-#endif
+#include "support/loopback_peer.h"
+#include "support/press_interrupt.h"
+#include "support/wine_host.h"
 
 #include <algorithm>
 #include <atomic>
@@ -128,20 +127,6 @@ constexpr int blockedCallStayedBlocked = 98;
     std::_Exit(77); // as a forked child whose body returned
 }
 
-// Keeps what the child wrote, so the parent can check it line by line.
-class KeepOutput : public testing::MatcherInterface<const std::string&> {
-  public:
-    explicit KeepOutput(std::string* output) : output_(output) {}
-    bool MatchAndExplain(const std::string& text, testing::MatchResultListener*) const override {
-        *output_ = text;
-        return true;
-    }
-    void DescribeTo(std::ostream* stream) const override { *stream << "any output"; }
-
-  private:
-    std::string* output_;
-};
-
 // Windows has no fork: the child is GoogleTest's death-test child, a new
 // run of this program that repeats the test up to this statement, with a
 // peer of its own, and presses Ctrl-C itself once that peer has the request.
@@ -154,7 +139,7 @@ InterruptedEnd runInterrupted(const std::function<void()>& body,
                     end.status = status;
                     return true;
                 },
-                testing::Matcher<const std::string&>(new KeepOutput(&end.output)));
+                testing::Matcher<const std::string&>(new KeepChildOutput(&end.output)));
     end.woke = end.status != blockedCallStayedBlocked && end.status != requestNeverArrived;
     return end;
 }
@@ -238,14 +223,11 @@ TEST(TcpClientInterrupt, PlainWriteEndsWithTheLineAndStatusZero) {
     finished = true;
 }
 
-#ifndef _WIN32
-// (Windows: the interrupt arrives on a thread of its own, and this test has
-// no way to wait for its handler to have run before it goes on.)
 // An interrupt while no exchange runs is ended by the client's destruction,
 // and the registration of an inner client ends with it: after the inner
 // one is gone the outer one handles the interrupt.
 TEST(TcpClientInterrupt, IdleClientEndsAtItsDestructionAfterTheInnerOneIsGone) {
-    ChildProcess child([] {
+    const ChildEnd end = runInChild([] {
         dwTcpClient outer;
         outer.SetVerbose(true);
         (void)outer.SetEndpoint("127.0.0.1", 80);
@@ -253,17 +235,13 @@ TEST(TcpClientInterrupt, IdleClientEndsAtItsDestructionAfterTheInnerOneIsGone) {
             dwTcpClient inner;
             inner.SetVerbose(false);
         }
-        raise(SIGINT);
+        pressInterrupt();
         std::printf("still running\n");
         std::fflush(stdout);
     });
-    ASSERT_TRUE(child.Started());
-    child.WaitUntil(Clock::now() + std::chrono::seconds(10));
-    EXPECT_EQ(child.Status(), 0) << child.Output();
-    EXPECT_NE(child.Output().find("still running\n"), std::string::npos) << child.Output();
-    EXPECT_TRUE(std::regex_match(lastLine(child.Output()), goingDownLine)) << child.Output();
+    EXPECT_EQ(end.status, 0) << end.output;
+    EXPECT_NE(end.output.find("still running\n"), std::string::npos) << end.output;
+    EXPECT_TRUE(std::regex_match(lastLine(end.output), goingDownLine)) << end.output;
 }
-
-#endif
 
 } // namespace
