@@ -9,7 +9,6 @@
 
 namespace {
 
-
 dwTcpClient* const firstClient = reinterpret_cast<dwTcpClient*>(0x1000);
 dwTcpClient* const secondClient = reinterpret_cast<dwTcpClient*>(0x2000);
 

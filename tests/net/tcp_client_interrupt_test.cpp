@@ -134,12 +134,13 @@ InterruptedEnd runInterrupted(const std::function<void()>& body,
                               const std::atomic<bool>& requestArrived) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     InterruptedEnd end;
-    EXPECT_EXIT(runInterruptedChild(body, requestArrived),
-                [&end](int status) {
-                    end.status = status;
-                    return true;
-                },
-                testing::Matcher<const std::string&>(new KeepChildOutput(&end.output)));
+    EXPECT_EXIT(
+        runInterruptedChild(body, requestArrived),
+        [&end](int status) {
+            end.status = status;
+            return true;
+        },
+        testing::Matcher<const std::string&>(new KeepChildOutput(&end.output)));
     end.woke = end.status != blockedCallStayedBlocked && end.status != requestNeverArrived;
     return end;
 }

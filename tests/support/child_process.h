@@ -165,12 +165,13 @@ class KeepChildOutput : public testing::MatcherInterface<const std::string&> {
 template <typename Body> ChildEnd runInChild(Body body, int limitMilliseconds = 10000) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     ChildEnd end{"", -1};
-    EXPECT_EXIT(runAsChild(std::function<void()>(body), limitMilliseconds),
-                [&end](int status) {
-                    end.status = status;
-                    return true;
-                },
-                testing::Matcher<const std::string&>(new KeepChildOutput(&end.output)));
+    EXPECT_EXIT(
+        runAsChild(std::function<void()>(body), limitMilliseconds),
+        [&end](int status) {
+            end.status = status;
+            return true;
+        },
+        testing::Matcher<const std::string&>(new KeepChildOutput(&end.output)));
     return end;
 }
 #endif

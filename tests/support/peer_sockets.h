@@ -193,8 +193,8 @@ inline bool peerSocketIsOpen(int socket) {
 #ifdef _WIN32
     int type = 0;
     int length = sizeof type;
-    return getsockopt(peerSystemSocket(socket), SOL_SOCKET, SO_TYPE,
-                      reinterpret_cast<char*>(&type), &length) == 0;
+    return getsockopt(peerSystemSocket(socket), SOL_SOCKET, SO_TYPE, reinterpret_cast<char*>(&type),
+                      &length) == 0;
 #else
     return fcntl(socket, F_GETFD) != -1;
 #endif
