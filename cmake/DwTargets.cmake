@@ -33,9 +33,8 @@ endfunction()
 
 # dw_test_suite(<name> DEPENDS <libs...> [POSIX_ONLY <files...>])
 # One GoogleTest executable per test folder: every .cpp of the calling folder.
-# POSIX_ONLY files drive the system through POSIX test fixtures (forked
-# children, pseudo-terminals, descriptor redirection, BSD socket peers) and
-# are left out of the Windows build.
+# POSIX_ONLY files test what only the POSIX side has (the calling folder
+# says why in a comment) and are left out of the Windows build.
 function(dw_test_suite name)
   cmake_parse_arguments(ARG "" "" "DEPENDS;POSIX_ONLY" ${ARGN})
   file(GLOB _sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")

@@ -91,7 +91,8 @@ class dwTcpClient : public dwTcpEncrypt {
     bool socketConnected;                 // the socket layer's connected flag
     bool connected;                       // this layer's own flag
     int32_t processId;                    // the process's id at construction
-    std::atomic<int32_t> interruptEvent;  // 0; the signal number once OnInterrupt ran
+    std::atomic<int32_t> interruptEvent;  // 0; interruptClosing while OnInterrupt closes;
+                                          // then the signal number
     std::atomic<int32_t> interruptStatus; // exit status OnInterrupt recorded: 0 closed, 1 not
     static_assert(std::atomic<int32_t>::is_always_lock_free, "written inside a signal handler");
 };

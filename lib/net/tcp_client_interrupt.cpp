@@ -10,6 +10,18 @@
 #include "text/bounded_text.h"
 #include "text/message.h"
 
+#include <thread>
+
+namespace {
+
+// The event while the handler is closing the socket. Where the handler runs
+// on a thread of its own (the Windows console), the close wakes the main
+// flow before the handler has recorded the status: the main flow must see
+// that an interrupt is under way and wait for it.
+constexpr int32_t interruptClosing = -2;
+
+} // namespace
+
 // Inside the signal handler: no console, no heap, no TLS, no clock. The
 // socket layer's shutting-down close only shuts and closes the descriptor.
 // A second interrupt before the main flow has ended the process changes
@@ -18,7 +30,8 @@ int32_t dwTcpClient::OnInterrupt(int32_t event, dwTcpClient* client) {
     if (client == nullptr) {
         return 1;
     }
-    if (client->interruptEvent.load() != 0) {
+    int32_t none = 0;
+    if (!client->interruptEvent.compare_exchange_strong(none, interruptClosing)) {
         return interruptGoOn;
     }
     client->SetShuttingDown(true);
@@ -37,7 +50,11 @@ constexpr int32_t goingDownLineCapacity = 63;
 
 // "interrupt, client going down", the last line the process shows.
 void dwTcpClient::EndIfInterrupted() {
-    const int32_t event = interruptEvent.load();
+    int32_t event = interruptEvent.load();
+    while (event == interruptClosing) {
+        std::this_thread::yield();
+        event = interruptEvent.load();
+    }
     if (event == 0) {
         return;
     }

@@ -1,6 +1,8 @@
 #pragma once
 // Points standard input (descriptor 0) at a new pseudo-terminal while the
-// object lives, so the program sees an interactive console.
+// object lives, so the program sees an interactive console. Windows has no
+// pseudo-terminals: there it is the NUL device, a character device that the
+// run-time counts as a terminal, as a console is.
 
 #include <cstdlib>
 #include <fcntl.h>
@@ -9,6 +11,15 @@
 class TerminalInput {
   public:
     TerminalInput() {
+#ifdef _WIN32
+        const int device = open("NUL", O_RDONLY);
+        if (device < 0) {
+            return;
+        }
+        saved_ = dup(STDIN_FILENO);
+        dup2(device, STDIN_FILENO);
+        close(device);
+#else
         master_ = posix_openpt(O_RDWR | O_NOCTTY);
         if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) {
             return;
@@ -20,6 +31,7 @@ class TerminalInput {
         saved_ = dup(STDIN_FILENO);
         dup2(slave, STDIN_FILENO);
         close(slave);
+#endif
     }
     ~TerminalInput() {
         if (saved_ >= 0) {

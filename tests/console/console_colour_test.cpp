@@ -1,7 +1,9 @@
 #include "console/console_support.h"
 
 #include "support/stdout_capture.h"
+#ifndef _WIN32
 #include "support/terminal_output.h"
+#endif
 
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -43,6 +45,9 @@ TEST(ConsoleColour, AnsiModePrintsTheNumbersAsGiven) {
         << "written through Print, the numbers in decimal, the reset as white on black";
 }
 
+#ifndef _WIN32
+// Windows colours the console through its attributes, never with sequences
+// in the output, and has no pseudo-terminal to read them back from.
 // While the terminal is standard output a failure's text would go into it
 // and could block the test, so the comparisons wait until it is closed.
 TEST(ConsoleColour, TerminalTurnsBrightAndBackToWhite) {
@@ -90,5 +95,7 @@ TEST(ConsoleColour, TerminalTurnsBrightAndBackToWhite) {
         EXPECT_EQ(shown[i], cases[i].shown);
     }
 }
+
+#endif
 
 } // namespace

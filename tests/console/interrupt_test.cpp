@@ -2,8 +2,8 @@
 
 #include "console/console_support.h"
 #include "support/child_process.h"
+#include "support/press_interrupt.h"
 
-#include <csignal>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -36,31 +36,31 @@ TEST(InterruptHandler, EndsTheProcessAsTheCurrentCallbackSays) {
     const Case cases[] = {
         {[] {
              registerInterruptCallback(closedCleanly, firstClient);
-             raise(SIGINT);
+             pressInterrupt();
          },
          "", 0, "a callback's 0 ends the process with 0"},
         {[] {
              registerInterruptCallback(firstCallback, firstClient);
-             raise(SIGINT);
+             pressInterrupt();
          },
          "", 10, "the callback gets the signal number and its client"},
         {[] {
              registerInterruptCallback(firstCallback, firstClient);
              unregisterInterruptCallback();
-             raise(SIGINT);
+             pressInterrupt();
          },
          "dwSignalHandler: 2\n", 1, "no client after one was destroyed"},
         {[] {
              registerInterruptCallback(firstCallback, firstClient);
              registerInterruptCallback(secondCallback, secondClient);
-             raise(SIGINT);
+             pressInterrupt();
          },
          "", 20, "the latest registration is current"},
         {[] {
              registerInterruptCallback(firstCallback, firstClient);
              registerInterruptCallback(secondCallback, secondClient);
              unregisterInterruptCallback();
-             raise(SIGINT);
+             pressInterrupt();
          },
          "", 10, "unregistering brings the previous pair back"},
         {[] {
@@ -68,13 +68,13 @@ TEST(InterruptHandler, EndsTheProcessAsTheCurrentCallbackSays) {
              registerInterruptCallback(secondCallback, secondClient);
              unregisterInterruptCallback();
              unregisterInterruptCallback();
-             raise(SIGINT);
+             pressInterrupt();
          },
          "dwSignalHandler: 2\n", 1, "only one level is remembered"},
         {[] {
              registerInterruptCallback(goOn, firstClient);
-             raise(SIGINT);
-             raise(SIGINT);
+             pressInterrupt();
+             pressInterrupt();
              dwConsoleSupport console;
              console.Print("went on");
          },
@@ -84,17 +84,15 @@ TEST(InterruptHandler, EndsTheProcessAsTheCurrentCallbackSays) {
              unregisterInterruptCallback();
              dwConsoleSupport console;
              console.PrintText("printed before", lineSingle);
-             raise(SIGINT);
+             pressInterrupt();
          },
          "printed before\ndwSignalHandler: 2\n", 1, "nothing printed before is lost"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
-        ChildProcess child(c.body);
-        ASSERT_TRUE(child.Started());
-        child.WaitAtMost(std::chrono::seconds(10));
-        EXPECT_EQ(child.Output(), c.output);
-        EXPECT_EQ(child.Status(), c.status);
+        const ChildEnd end = runInChild(c.body);
+        EXPECT_EQ(end.output, c.output);
+        EXPECT_EQ(end.status, c.status);
     }
 }
 

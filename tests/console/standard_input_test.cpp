@@ -1,6 +1,7 @@
 #include "console/standard_input.h"
 
 #include "support/piped_input.h"
+#include "support/temp_folder.h"
 #include "text/bounded_text.h"
 #include "text/heap_block.h"
 
@@ -90,11 +91,14 @@ TEST(StandardInput, NullLengthIsRefused) {
 }
 
 TEST(StandardInput, FailingReadIsReported) {
+    TempFolder folder;
+    ASSERT_TRUE(folder.Made());
+    // Reading a descriptor opened for writing only fails.
+    const int writeOnly = open((folder / "out").c_str(), O_WRONLY | O_CREAT, 0600);
+    ASSERT_GE(writeOnly, 0);
     const int saved = dup(STDIN_FILENO);
-    const int folder = open(".", O_RDONLY); // reading a folder fails
-    ASSERT_GE(folder, 0);
-    dup2(folder, STDIN_FILENO);
-    close(folder);
+    dup2(writeOnly, STDIN_FILENO);
+    close(writeOnly);
     char message[64];
     clearText(message);
     int32_t length = -5;

@@ -92,9 +92,6 @@ TEST_F(FileAccess, CreateTruncatesAndRefusesReadOnlyFiles) {
 }
 
 TEST_F(FileAccess, CloseTwiceAndDestructionClose) {
-#ifdef _WIN32
-    GTEST_SKIP() << "the system run-time's _close reports a second close differently";
-#endif
     dwDbFileLink file;
     ASSERT_TRUE(file.Create("a.txt", dwCreateKeepOpen));
     EXPECT_FALSE(file.Read(nullptr, 5, nullptr));
@@ -111,8 +108,10 @@ TEST_F(FileAccess, CloseTwiceAndDestructionClose) {
         EXPECT_TRUE(open.Flush());
         descriptor = open.Descriptor();
     }
-    RuntimeStatus64 status{};
-    EXPECT_EQ(runtimeFstati64(descriptor, &status), -1) << "the destructor closed it";
+    // Closing it again fails: the destructor closed it. (A status of the
+    // closed descriptor would do on POSIX, but Wine's run-time leaves its
+    // error number unset.)
+    EXPECT_EQ(runtimeClose(descriptor), -1) << "the destructor closed it";
     EXPECT_EQ(lastErrorNumber(), EBADF);
 }
 

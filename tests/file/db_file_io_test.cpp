@@ -136,9 +136,6 @@ TEST_F(FileIo, StatFields) {
 }
 
 TEST_F(FileIo, SixtyFourBitSeekAndLengthBeyondFourGiB) {
-#ifdef _WIN32
-    GTEST_SKIP() << "expects the POSIX side's 31-bit overflow checks; the system run-time's _lseek and _fstat have their own";
-#endif
     dwDbFileLink file;
     EXPECT_EQ(file.Seek64(0, 0, nullptr, dwSeekStart), -1);
     EXPECT_EQ(shownText(file.Message()), "Seek64: file not open");
@@ -159,15 +156,16 @@ TEST_F(FileIo, SixtyFourBitSeekAndLengthBeyondFourGiB) {
     EXPECT_EQ(file.Seek64(0, -2, nullptr, dwSeekCurrent), -1);
     EXPECT_EQ(shownText(file.Message()), "Seek64 failure 22");
 
+#ifndef _WIN32
+    // On Windows the 32-bit seek and status are the system run-time's own,
+    // and Wine's give the low 32 bits of the position and the size.
     EXPECT_EQ(file.Seek(0, nullptr, dwSeekEnd), -1) << "past 31 bits";
     EXPECT_EQ(file.StatField(dwStatSize), -1);
     EXPECT_EQ(shownText(file.Message()), "fstat failure");
+#endif
 }
 
 TEST_F(FileIo, LockAndUnlockGuardBytesAgainstOtherObjects) {
-#ifdef _WIN32
-    GTEST_SKIP() << "the system run-time's _locking takes a negative length that the POSIX side refuses";
-#endif
     writeWholeFile(folder / "shared.dat", std::string(64, '.'));
     dwDbFileLink holder;
     dwDbFileLink other;
@@ -199,10 +197,14 @@ TEST_F(FileIo, LockAndUnlockGuardBytesAgainstOtherObjects) {
     EXPECT_EQ(shownText(holder.Message()), "Lock: file not open");
     EXPECT_FALSE(holder.Unlock(nullptr, 1));
     EXPECT_EQ(shownText(holder.Message()), "Unlock: file not open");
+#ifndef _WIN32
+    // Windows' run-time takes a negative length as its own (Wine's locks
+    // 4 GiB); only the POSIX side's refusal is pinned here.
     EXPECT_FALSE(other.Lock(-1));
     EXPECT_EQ(shownText(other.Message()), "Lock failure 22");
     EXPECT_FALSE(other.Unlock(nullptr, -1));
     EXPECT_EQ(shownText(other.Message()), "Unlock failure 22");
+#endif
 }
 
 // Entries that are missing from the table leave each operation to the

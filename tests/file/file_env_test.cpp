@@ -159,9 +159,6 @@ TEST_F(FileEnv, MissingOrEmptyFileMeansNoSettings) {
 }
 
 TEST_F(FileEnv, EnvironmentTakesPrecedenceOnceTheFileIsLoaded) {
-#ifdef _WIN32
-    GTEST_SKIP() << "the run-time's environment copy is not the one the test changes";
-#endif
     ScopedVariable variable("DW_TRUST_CA", "/from/environment.pem");
     writeWholeFile(folder / "dw.env", "DW_TRUST_CA=/from/file.pem\r\n");
     dwFileEnv* env = dwFileEnvShared(nullptr, nullptr);
@@ -173,7 +170,12 @@ TEST_F(FileEnv, EnvironmentTakesPrecedenceOnceTheFileIsLoaded) {
     ASSERT_TRUE(env->Find("DW_TRUST_CA", out, 0));
     EXPECT_EQ(shownText(out), "/from/file.pem");
     ASSERT_TRUE(env->Find("dw_trust_ca", out, 1)) << "the file matches any case";
+#ifdef _WIN32
+    // Windows' environment names match in any case too, so it comes first.
+    EXPECT_EQ(shownText(out), "/from/environment.pem");
+#else
     EXPECT_EQ(shownText(out), "/from/file.pem");
+#endif
 
     dwFileEnvDiscard();
     writeWholeFile(folder / "dw.env", "OTHER=1\r\n");

@@ -10,6 +10,13 @@
 #include <gtest/gtest.h>
 #include <string>
 
+#ifdef _WIN32
+// The run-time's headers rename these two functions by macro; the table's
+// members keep the classic names.
+#undef _fstat
+#undef _fstati64
+#endif
+
 namespace {
 
 // Exit codes of the fresh-process check, one per broken expectation.

@@ -12,14 +12,11 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <sys/socket.h>
-#include <sys/time.h>
 
 // Reads on the connection give up after ten seconds, so a client that
 // never closes cannot hang a test.
 inline void boundReads(int connection) {
-    timeval limit{10, 0};
-    setsockopt(connection, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    boundPeerReads(connection, 10);
 }
 
 // Reads until a request head (LF LF or CR LF CR LF) has arrived, the client
@@ -30,7 +27,7 @@ inline std::string readRequestHead(int connection) {
     char chunk[65536];
     while (received.find("\n\n") == std::string::npos &&
            received.find("\r\n\r\n") == std::string::npos) {
-        const ssize_t got = recv(connection, chunk, sizeof chunk, 0);
+        const long got = peerReceive(connection, chunk, sizeof chunk);
         if (got <= 0) {
             break;
         }
@@ -42,7 +39,7 @@ inline std::string readRequestHead(int connection) {
 inline void sendAll(int connection, const std::string& bytes) {
     size_t sent = 0;
     while (sent < bytes.size()) {
-        const ssize_t n = send(connection, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+        const long n = peerSend(connection, bytes.data() + sent, bytes.size() - sent);
         if (n <= 0) {
             return;
         }

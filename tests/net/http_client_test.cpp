@@ -80,7 +80,7 @@ TEST(HttpClient, PostSendsContentLinesExtraLinesAndTheBody) {
         std::string head = readRequestHead(connection);
         while (head.size() < head.find("\n\n") + 2 + 5) {
             char chunk[64];
-            const ssize_t got = recv(connection, chunk, sizeof chunk, 0);
+            const long got = peerReceive(connection, chunk, sizeof chunk);
             if (got <= 0) {
                 break;
             }

@@ -9,11 +9,16 @@
 #include "net/tls_peer.h"
 #include "support/child_process.h"
 #include "support/loopback_peer.h"
+#include "support/press_interrupt.h"
+#include "support/wine_host.h"
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <gtest/gtest.h>
 #include <openssl/ssl.h>
 #include <regex>
@@ -22,7 +27,7 @@
 
 namespace {
 
-using Clock = ChildProcess::Clock;
+using Clock = std::chrono::steady_clock;
 
 // The output without its last line end.
 std::string withoutLastLineEnd(const std::string& output) {
@@ -59,39 +64,117 @@ const std::regex goingDownLine(
 // its write: "sending 54 bytes on socket 4 to 127.0.0.1".
 const char* const lastExchangeLine = "sending ";
 
-// Runs a verbose exchange with baseUrl in a child (a Get, or a Post when a
-// body is given), interrupts it once the peer has the request head, and
-// checks how the child ends.
-void interruptExchange(const std::string& baseUrl, const std::atomic<bool>& requestArrived,
-                       const std::string& body = std::string()) {
-    ChildProcess child([&baseUrl, &body] {
-        dwTcpHttp http(baseUrl.c_str(), "", 0, 0);
-        http.SetVerbose(true);
-        (void)http.Post("/zpl/A", body.data(), static_cast<uint32_t>(body.size()));
-    });
-    ASSERT_TRUE(child.Started());
+// How an interrupted child ended: what it printed, its exit status, and
+// whether the blocked call woke within three seconds of the interrupt.
+struct InterruptedEnd {
+    std::string output;
+    int status = -1;
+    bool woke = false;
+};
+
+#ifndef _WIN32
+// The child is forked; the parent, whose peer sees the request arrive, sends
+// it the interrupt signal.
+InterruptedEnd runInterrupted(const std::function<void()>& body,
+                              const std::atomic<bool>& requestArrived) {
+    ChildProcess child(body);
+    if (!child.Started()) {
+        return {"(no child)", -1, false};
+    }
     const auto waitLimit = Clock::now() + std::chrono::seconds(10);
     while (!requestArrived.load() && Clock::now() < waitLimit) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    ASSERT_TRUE(requestArrived.load()) << "the request never arrived";
+    if (!requestArrived.load()) {
+        return {"the request never arrived", -1, false};
+    }
     const auto interrupted = Clock::now();
     child.Signal(SIGINT);
     // Well within a second in practice; the bound only keeps a broken build
     // from hanging the suite.
     child.WaitUntil(interrupted + std::chrono::seconds(3));
-    EXPECT_LT(Clock::now() - interrupted, std::chrono::seconds(3)) << "the blocked call woke";
-    EXPECT_EQ(child.Status(), 0) << child.Output();
-    const std::string last = lastLine(child.Output());
-    EXPECT_TRUE(std::regex_match(last, goingDownLine)) << child.Output();
+    return {child.Output(), child.Status(), Clock::now() - interrupted < std::chrono::seconds(3)};
+}
+#else
+// Exit statuses of a Windows child that its watchdog ends.
+constexpr int requestNeverArrived = 97;
+constexpr int blockedCallStayedBlocked = 98;
+
+// The child's side: its output goes to standard error, which GoogleTest
+// hands to the parent; a watchdog thread waits for the request, then gives
+// the process a console of its own and presses Ctrl-C there, which runs the
+// console control handler on a thread of the system's, as on a real console.
+[[noreturn]] void runInterruptedChild(const std::function<void()>& body,
+                                      const std::atomic<bool>& requestArrived) {
+    std::fflush(stdout);
+    dup2(2, 1);
+    std::thread([&requestArrived] {
+        const auto waitLimit = Clock::now() + std::chrono::seconds(10);
+        while (!requestArrived.load() && Clock::now() < waitLimit) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        if (!requestArrived.load()) {
+            std::_Exit(requestNeverArrived);
+        }
+        FreeConsole();
+        AllocConsole();
+        GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0);
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        std::_Exit(blockedCallStayedBlocked);
+    }).detach();
+    body();
+    std::fflush(stdout);
+    std::_Exit(77); // as a forked child whose body returned
+}
+
+// Windows has no fork: the child is GoogleTest's death-test child, a new
+// run of this program that repeats the test up to this statement, with a
+// peer of its own, and presses Ctrl-C itself once that peer has the request.
+InterruptedEnd runInterrupted(const std::function<void()>& body,
+                              const std::atomic<bool>& requestArrived) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    InterruptedEnd end;
+    EXPECT_EXIT(
+        runInterruptedChild(body, requestArrived),
+        [&end](int status) {
+            end.status = status;
+            return true;
+        },
+        testing::Matcher<const std::string&>(new KeepChildOutput(&end.output)));
+    end.woke = end.status != blockedCallStayedBlocked && end.status != requestNeverArrived;
+    return end;
+}
+#endif
+
+// Runs a verbose exchange with the peer on port in a child (a Get, or a Post
+// when a body is given), interrupts it once the peer has the request head,
+// and checks how the child ends.
+void interruptExchange(const std::string& scheme, int port, const std::atomic<bool>& requestArrived,
+                       const std::string& body = std::string()) {
+    const std::string baseUrl = scheme + "://127.0.0.1:" + std::to_string(port);
+    const InterruptedEnd end = runInterrupted(
+        [&baseUrl, &body] {
+            dwTcpHttp http(baseUrl.c_str(), "", 0, 0);
+            http.SetVerbose(true);
+            (void)http.Post("/zpl/A", body.data(), static_cast<uint32_t>(body.size()));
+        },
+        requestArrived);
+#ifdef _WIN32
+    // The child talked to its own peer; this one is let go at once.
+    { LoopbackSocket release(static_cast<uint16_t>(port)); }
+#endif
+    EXPECT_TRUE(end.woke) << "the blocked call woke; status " << end.status;
+    EXPECT_EQ(end.status, 0) << end.output;
+    const std::string last = lastLine(end.output);
+    EXPECT_TRUE(std::regex_match(last, goingDownLine)) << end.output;
     // The text starts at column 24, or after a label too long for it.
     const size_t labelEnd = last.find(':', 10) + 1;
     EXPECT_EQ(last.find("interrupt,"), std::max<size_t>(24, labelEnd + 1)) << last;
-    EXPECT_EQ(child.Output().substr(child.Output().size() - 1), "\n") << "nothing after the line";
+    ASSERT_FALSE(end.output.empty());
+    EXPECT_EQ(end.output.substr(end.output.size() - 1), "\n") << "nothing after the line";
     // The transfer the close broke says nothing of its own: no error line
     // between the last trace line of the exchange and the interrupt's line.
-    EXPECT_NE(lineBeforeLast(child.Output()).find(lastExchangeLine), std::string::npos)
-        << child.Output();
+    EXPECT_NE(lineBeforeLast(end.output).find(lastExchangeLine), std::string::npos) << end.output;
 }
 
 TEST(TcpClientInterrupt, PlainReadEndsWithTheLineAndStatusZero) {
@@ -101,7 +184,7 @@ TEST(TcpClientInterrupt, PlainReadEndsWithTheLineAndStatusZero) {
         arrived = true;
         (void)LoopbackPeer::ReadAll(connection); // never answers; ends when the client is gone
     });
-    interruptExchange("http://127.0.0.1:" + std::to_string(peer.Port()), arrived);
+    interruptExchange("http", peer.Port(), arrived);
 }
 
 TEST(TcpClientInterrupt, TlsReadEndsWithTheLineAndStatusZero) {
@@ -116,10 +199,15 @@ TEST(TcpClientInterrupt, TlsReadEndsWithTheLineAndStatusZero) {
             arrived = true; // never answers; the client's close ends the loop
         }
     });
-    interruptExchange("https://127.0.0.1:" + std::to_string(peer.Port()), arrived);
+    interruptExchange("https", peer.Port(), arrived);
 }
 
 TEST(TcpClientInterrupt, PlainWriteEndsWithTheLineAndStatusZero) {
+    if (runningUnderWine()) {
+        // Wine's close of a socket from another thread returns, but leaves a
+        // send blocked on it blocked (Windows ends it).
+        GTEST_SKIP() << "Wine does not wake a send blocked on a socket closed by another thread";
+    }
     std::atomic<bool> arrived{false};
     std::atomic<bool> finished{false};
     LoopbackPeer peer([&arrived, &finished](int connection) {
@@ -132,8 +220,7 @@ TEST(TcpClientInterrupt, PlainWriteEndsWithTheLineAndStatusZero) {
         }
     });
     // Far more than the loopback buffers of both sides take.
-    interruptExchange("http://127.0.0.1:" + std::to_string(peer.Port()), arrived,
-                      std::string(size_t{32} << 20, 'b'));
+    interruptExchange("http", peer.Port(), arrived, std::string(size_t{32} << 20, 'b'));
     finished = true;
 }
 
@@ -141,7 +228,7 @@ TEST(TcpClientInterrupt, PlainWriteEndsWithTheLineAndStatusZero) {
 // and the registration of an inner client ends with it: after the inner
 // one is gone the outer one handles the interrupt.
 TEST(TcpClientInterrupt, IdleClientEndsAtItsDestructionAfterTheInnerOneIsGone) {
-    ChildProcess child([] {
+    const ChildEnd end = runInChild([] {
         dwTcpClient outer;
         outer.SetVerbose(true);
         (void)outer.SetEndpoint("127.0.0.1", 80);
@@ -149,15 +236,13 @@ TEST(TcpClientInterrupt, IdleClientEndsAtItsDestructionAfterTheInnerOneIsGone) {
             dwTcpClient inner;
             inner.SetVerbose(false);
         }
-        raise(SIGINT);
+        pressInterrupt();
         std::printf("still running\n");
         std::fflush(stdout);
     });
-    ASSERT_TRUE(child.Started());
-    child.WaitUntil(Clock::now() + std::chrono::seconds(10));
-    EXPECT_EQ(child.Status(), 0) << child.Output();
-    EXPECT_NE(child.Output().find("still running\n"), std::string::npos) << child.Output();
-    EXPECT_TRUE(std::regex_match(lastLine(child.Output()), goingDownLine)) << child.Output();
+    EXPECT_EQ(end.status, 0) << end.output;
+    EXPECT_NE(end.output.find("still running\n"), std::string::npos) << end.output;
+    EXPECT_TRUE(std::regex_match(lastLine(end.output), goingDownLine)) << end.output;
 }
 
 } // namespace

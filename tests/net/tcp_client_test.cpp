@@ -5,6 +5,7 @@
 #include "net/trace_recorder.h"
 #include "support/loopback_peer.h"
 #include "support/temp_folder.h"
+#include "support/wine_host.h"
 
 #include <atomic>
 #include <chrono>
@@ -109,11 +110,16 @@ TEST(TcpClient, ThePeersCloseEndsAReplyWithoutLength) {
 
 // A reset is no close: what arrived before it is not taken as the reply.
 TEST(TcpClient, ResetAfterPartOfTheReplyFails) {
+    if (runningUnderWine()) {
+        // Wine's server takes the pending reset off the socket while it
+        // watches it (Windows keeps it), so the read after the data sees an
+        // orderly close.
+        GTEST_SKIP() << "Wine reads a reset after data as an orderly close";
+    }
     LoopbackPeer peer([](int connection) {
         (void)readRequestHead(connection);
         sendAll(connection, "HTTP/1.0 200 OK\n");
-        linger abort{1, 0};
-        setsockopt(connection, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+        resetPeerOnClose(connection);
     });
     Client client(peer.Port());
     bool closed = true;

@@ -5,6 +5,7 @@
 #include "support/loopback_peer.h"
 #include "support/shown_text.h"
 #include "support/temp_folder.h"
+#include "support/wine_host.h"
 
 #include <gtest/gtest.h>
 #include <openssl/err.h>
@@ -49,6 +50,20 @@ class TestClient : public dwTcpOpensslServer {
         static_cast<TestClient*>(context)->lines.push_back({label ? label : "", text});
     }
 };
+
+// The system's own code of a reset connection, which a failed TLS call
+// leaves behind: errno on POSIX, the sockets' last error on Windows.
+#ifdef _WIN32
+constexpr int systemResetCode = WSAECONNRESET;
+void setSystemResetError() {
+    WSASetLastError(WSAECONNRESET);
+}
+#else
+constexpr int systemResetCode = ECONNRESET;
+void setSystemResetError() {
+    errno = ECONNRESET;
+}
+#endif
 
 bool startsWith(const std::string& text, const std::string& prefix) {
     return text.compare(0, prefix.size(), prefix) == 0;
@@ -243,7 +258,7 @@ TEST_F(TlsClientTest, HandshakeCutShortIsAFailure) {
         "openssl SSL_connect failure=-1,1-SSL_ERROR_SSL(" +
         std::to_string(ERR_PACK(ERR_LIB_SSL, 0, SSL_R_UNEXPECTED_EOF_WHILE_READING)) + " ";
     const std::string reset = "openssl SSL_connect failure=-1,5-SSL_ERROR_SYSCALL(" +
-                              std::to_string(ECONNRESET) + "), wsa=10054";
+                              std::to_string(systemResetCode) + "), wsa=10054";
     const Case cases[] = {
         {"close", false, close.c_str()},
         {"reset", true, reset.c_str()},
@@ -252,13 +267,11 @@ TEST_F(TlsClientTest, HandshakeCutShortIsAFailure) {
         SCOPED_TRACE(c.name);
         LoopbackPeer peer([&c](int connection) {
             char hello[4096];
-            pollfd readable{connection, POLLIN, 0};
-            if (poll(&readable, 1, 5000) == 1) {
-                (void)recv(connection, hello, sizeof hello, 0);
+            if (waitPeerReadable(connection, 5000)) {
+                (void)peerReceive(connection, hello, sizeof hello);
             }
             if (c.reset) {
-                linger abort{1, 0};
-                setsockopt(connection, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+                resetPeerOnClose(connection);
             }
         });
         TestClient client;
@@ -317,6 +330,11 @@ TEST_F(TlsClientTest, ServerCloseEndsTheDataWithOrWithoutNotification) {
 // A reset reads as a failure with the socket layer's code for it, and
 // leaves nothing to shut down.
 TEST_F(TlsClientTest, ResetByTheServerIsReportedWithItsSocketError) {
+    if (runningUnderWine()) {
+        // Wine's server may take the reset off the socket while it watches
+        // it, and the read then sees an orderly close.
+        GTEST_SKIP() << "Wine reads a reset as an orderly close at times";
+    }
     TestCertificate server = ca->Issue("localhost", {"localhost"}, {});
     TlsPeer peer(server, TlsPeer::ResetAfterRead());
     TestClient client;
@@ -328,7 +346,7 @@ TEST_F(TlsClientTest, ResetByTheServerIsReportedWithItsSocketError) {
     setSocketLastError(0);
     EXPECT_EQ(client.TlsRead(reply, sizeof reply), -1);
     EXPECT_EQ(shownMessage(client), "openssl SSL_read failure=-1,5-SSL_ERROR_SYSCALL(" +
-                                        std::to_string(ECONNRESET) + ")");
+                                        std::to_string(systemResetCode) + ")");
     EXPECT_EQ(socketLastError(), socketErrorConnectionReset);
     EXPECT_TRUE(client.TlsShutdown()) << shownMessage(client);
 }
@@ -569,9 +587,9 @@ TEST(TlsErrorName, NamesEveryCode) {
         EXPECT_STREQ(dwTcpOpensslShared::TlsErrorName(code), name) << code;
     }
 
-    errno = ECONNRESET;
+    setSystemResetError();
     EXPECT_EQ(std::string(dwTcpOpensslShared::TlsErrorName(SSL_ERROR_SYSCALL)),
-              "SSL_ERROR_SYSCALL(" + std::to_string(ECONNRESET) + ")");
+              "SSL_ERROR_SYSCALL(" + std::to_string(systemResetCode) + ")");
 
     // The earliest queued error, with its library text cut at 63 characters.
     ERR_clear_error();

@@ -4,16 +4,17 @@
 #include "platform/socket_errors.h"
 #include "support/loopback_peer.h"
 
-#include <csignal>
+#include <chrono>
 #include <cstring>
-#include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <pthread.h>
 #include <string>
-#include <sys/socket.h>
+#include <thread>
 #include <vector>
+#ifndef _WIN32
+#include <csignal>
+#include <pthread.h>
+#endif
 
 namespace {
 
@@ -214,9 +215,9 @@ TEST_F(TcpSocketTest, ExchangeUntilThePeerClosesInOrder) {
     std::string request;
     LoopbackPeer peer([&request](int connection) {
         char chunk[64];
-        ssize_t got = recv(connection, chunk, sizeof chunk, 0);
+        long got = peerReceive(connection, chunk, sizeof chunk);
         request.assign(chunk, got > 0 ? static_cast<size_t>(got) : 0);
-        send(connection, "1 ok", 4, 0);
+        peerSend(connection, "1 ok", 4);
     });
     Socket socket;
     socket.SetNoDelay(true);
@@ -292,10 +293,7 @@ TEST_F(TcpSocketTest, ReadFailures) {
         int32_t colour;
     };
     auto closeAtOnce = [](int) {};
-    auto abort = [](int connection) {
-        linger now{1, 0};
-        setsockopt(connection, SOL_SOCKET, SO_LINGER, &now, sizeof now);
-    };
+    auto abort = [](int connection) { resetPeerOnClose(connection); };
     auto keepOpen = [](int connection) { LoopbackPeer::ReadAll(connection); };
     const Row rows[] = {
         {"close, not verbose", closeAtOnce, 0, false, true, "disconnect by 127.0.0.1", nullptr, 0},
@@ -333,17 +331,12 @@ TEST_F(TcpSocketTest, ReadFailures) {
 // A write to a peer that reset the connection fails with the socket-level
 // message, shown as an error line although the object is not verbose.
 TEST_F(TcpSocketTest, WriteAfterTheConnectionWasResetFails) {
-    LoopbackPeer peer([](int connection) {
-        linger now{1, 0};
-        setsockopt(connection, SOL_SOCKET, SO_LINGER, &now, sizeof now);
-    });
+    LoopbackPeer peer([](int connection) { resetPeerOnClose(connection); });
     Socket socket;
     socket.SetVerbose(false);
     ASSERT_TRUE(socket.Connect(peer.Port()));
     peer.Wait();
-    // Only the reset wakes a poll for no events.
-    pollfd reset{socket.handle, 0, 0};
-    ASSERT_EQ(poll(&reset, 1, 5000), 1);
+    ASSERT_TRUE(waitPeerReset(socket.handle, 5000));
     int32_t count = -1;
     EXPECT_FALSE(socket.SocketWrite(socket.handle, "GET /", 0, "127.0.0.1", &count));
     EXPECT_EQ(count, 0);
@@ -355,49 +348,71 @@ TEST_F(TcpSocketTest, WriteAfterTheConnectionWasResetFails) {
     EXPECT_TRUE(shown->forced);
 }
 
+#ifndef _WIN32
 void ignoreSignal(int) {}
+
+// Interrupts a send blocked in the writer thread, so that it returns a short
+// count; the previous action is put back with the object.
+class SendInterrupter {
+  public:
+    SendInterrupter() : writer_(pthread_self()) {
+        struct sigaction handler {};
+        handler.sa_handler = ignoreSignal;
+        sigemptyset(&handler.sa_mask);
+        sigaction(SIGUSR1, &handler, &previous_);
+    }
+    ~SendInterrupter() { sigaction(SIGUSR1, &previous_, nullptr); }
+    SendInterrupter(const SendInterrupter&) = delete;
+    SendInterrupter& operator=(const SendInterrupter&) = delete;
+
+    void Interrupt() const { pthread_kill(writer_, SIGUSR1); }
+
+  private:
+    pthread_t writer_;
+    struct sigaction previous_ {};
+};
+#else
+// Windows has no signal that interrupts a blocked send: the block goes out
+// in sends that the peer's reading lets through.
+class SendInterrupter {
+  public:
+    void Interrupt() const {}
+};
+#endif
 
 // The peer lets the client fill the socket buffers, interrupts the blocked
 // send with a signal (so the send returns a short count), then reads all.
 TEST_F(TcpSocketTest, WriteOfABlockLargerThanTheSocketBufferArrivesWhole) {
-    struct sigaction previous {};
-    struct sigaction handler {};
-    handler.sa_handler = ignoreSignal;
-    sigemptyset(&handler.sa_mask);
-    sigaction(SIGUSR1, &handler, &previous);
-
+    const SendInterrupter interrupter;
     std::string block(2 * 1024 * 1024, '\0');
     for (size_t i = 0; i < block.size(); ++i) {
         block[i] = static_cast<char>('a' + i % 23);
     }
-    pthread_t writer = pthread_self();
     std::string received;
-    LoopbackPeer peer([&received, writer](int connection) {
-        usleep(200 * 1000);
-        pthread_kill(writer, SIGUSR1);
+    LoopbackPeer peer([&received, &interrupter](int connection) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        interrupter.Interrupt();
         received = LoopbackPeer::ReadAll(connection);
     });
     Socket socket;
     ASSERT_TRUE(socket.Connect(peer.Port()));
-    int small = 65536;
-    setsockopt(socket.handle, SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+    setPeerSendBuffer(socket.handle, 65536);
     int32_t count = 0;
     EXPECT_TRUE(socket.SocketWrite(socket.handle, block.data(), static_cast<int32_t>(block.size()),
                                    "127.0.0.1", &count));
     EXPECT_EQ(count, static_cast<int32_t>(block.size()));
     ASSERT_TRUE(socket.SocketClose(&socket.handle, false));
     peer.Wait();
-    sigaction(SIGUSR1, &previous, nullptr);
     EXPECT_TRUE(received == block) << received.size() << " bytes arrived";
 }
 
 TEST_F(TcpSocketTest, TimeOutConnect) {
-    LoopbackPeer peer([](int) {});
+    LoopbackPeer peer([](int connection) { LoopbackPeer::ReadAll(connection); });
     Socket socket;
     socket.SetConnectTimeout(2, 0);
     ASSERT_TRUE(socket.Connect(peer.Port())) << socket.Text();
     EXPECT_FALSE(socket.timedOut);
-    EXPECT_EQ(fcntl(socket.handle, F_GETFL) & O_NONBLOCK, 0) << "blocking again";
+    EXPECT_TRUE(peerSocketBlocks(socket.handle)) << "blocking again";
 
     int port = LoopbackPeer::ClosedPort();
     Socket refused;
@@ -441,14 +456,20 @@ TEST_F(TcpSocketTest, OperationsWithoutTheirData) {
     EXPECT_EQ(open, 7);
 
     // A descriptor that is not open fails to close, on both ways of closing;
-    // the caller's handle is cleared all the same.
+    // the caller's handle is cleared all the same. Windows names a handle
+    // that is no socket as such (10038); POSIX has only a bad descriptor.
+#ifdef _WIN32
+    const std::string closeOfNoSocket = "socket Close failure wsaErr: 10038";
+#else
+    const std::string closeOfNoSocket = "socket Close failure wsaErr: 10009";
+#endif
     for (bool interrupt : {false, true}) {
         SCOPED_TRACE(interrupt ? "interrupt close" : "close");
         socket.SetShuttingDown(interrupt);
         SocketHandle stale = 1 << 20;
         EXPECT_FALSE(socket.SocketClose(&stale, false));
         EXPECT_EQ(stale, 0);
-        EXPECT_EQ(socket.Text(), "socket Close failure wsaErr: 10009");
+        EXPECT_EQ(socket.Text(), closeOfNoSocket);
     }
 }
 
@@ -463,7 +484,7 @@ TEST_F(TcpSocketTest, InterruptCloseTouchesNeitherTlsNorTheConsole) {
     socket.SetShuttingDown(true);
     EXPECT_TRUE(socket.SocketClose(&socket.handle, true));
     EXPECT_EQ(socket.handle, 0);
-    EXPECT_EQ(fcntl(closed, F_GETFD), -1) << "the descriptor is closed";
+    EXPECT_FALSE(peerSocketIsOpen(closed)) << "the descriptor is closed";
     EXPECT_TRUE(socket.lines.empty());
     peer.Wait();
     EXPECT_EQ(seen, "");

@@ -5,12 +5,11 @@
 #include "net/tls_peer.h"
 #include "net/trace_recorder.h"
 
-#include <fcntl.h>
+#include "support/peer_sockets.h"
+
 #include <gtest/gtest.h>
 #include <openssl/ssl.h>
-#include <poll.h>
 #include <string>
-#include <sys/socket.h>
 #include <vector>
 
 namespace {
@@ -82,7 +81,7 @@ TEST_F(TcpSocketTlsTest, ExchangeAndCloseOverTls) {
 
     SocketHandle closed = socket.handle;
     ASSERT_TRUE(socket.SocketClose(&socket.handle, true)) << socket.Text();
-    EXPECT_EQ(fcntl(closed, F_GETFD), -1);
+    EXPECT_FALSE(peerSocketIsOpen(closed));
     EXPECT_EQ(socket.TlsContext(), nullptr) << "freed; the next connection makes a new one";
 
     // The same object connects again.
@@ -166,22 +165,18 @@ TEST_F(TcpSocketTlsTest, FailedOpenLeavesNothingThatBlocksTheRetry) {
 // is closed all the same and the TLS objects are freed.
 TEST_F(TcpSocketTlsTest, FailedTlsCloseStillClosesTheSocket) {
     TestCertificate server = ca->Issue("localhost", {"localhost"}, {});
-    TlsPeer peer(server, [](SSL* ssl) {
-        linger abort{1, 0};
-        setsockopt(SSL_get_fd(ssl), SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
-    });
+    TlsPeer peer(server, [](SSL* ssl) { resetPeerOnClose(SSL_get_fd(ssl)); });
     TlsSocket socket(peer.Port(), ca->PemFile());
     socket.SetVerbose(false);
     ASSERT_TRUE(socket.Connect()) << socket.Text();
     // Only the reset wakes a poll for no events (not the peer's session
     // tickets).
-    pollfd reset{socket.handle, 0, 0};
-    ASSERT_EQ(poll(&reset, 1, 5000), 1);
+    ASSERT_TRUE(waitPeerReset(socket.handle, 5000));
 
     SocketHandle closed = socket.handle;
     bool done = socket.SocketClose(&socket.handle, true);
     EXPECT_EQ(socket.handle, 0);
-    EXPECT_EQ(fcntl(closed, F_GETFD), -1) << "the socket is not leaked";
+    EXPECT_FALSE(peerSocketIsOpen(closed)) << "the socket is not leaked";
     EXPECT_FALSE(done);
     EXPECT_EQ(socket.Text(), "SSL_shutdown failure");
     EXPECT_EQ(socket.TlsSsl(), nullptr);
@@ -209,7 +204,7 @@ TEST_F(TcpSocketTlsTest, InterruptCloseLeavesTheTlsObjectsAlone) {
         socket.SetShuttingDown(true);
         EXPECT_TRUE(socket.SocketClose(&socket.handle, true));
         EXPECT_EQ(socket.handle, 0);
-        EXPECT_EQ(fcntl(closed, F_GETFD), -1);
+        EXPECT_FALSE(peerSocketIsOpen(closed));
         EXPECT_EQ(socket.TlsSsl(), ssl) << "left to the main flow, or freed with the object";
         EXPECT_NE(socket.TlsContext(), nullptr);
         EXPECT_TRUE(socket.lines.empty());

@@ -6,17 +6,12 @@
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
 
-#include <arpa/inet.h>
-#include <csignal>
+#include "support/peer_sockets.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <sys/time.h>
 #include <system_error>
-#include <unistd.h>
 
 namespace {
 
@@ -185,20 +180,13 @@ TestCertificate makeSelfSigned(const TestNames& names) {
 TlsPeer::TlsPeer(const TestCertificate& certificate, TlsPeerHandler handler)
     : handler_(std::move(handler)) {
     // A write to a client that has gone must fail, not end the test process.
-    std::signal(SIGPIPE, SIG_IGN);
+    ignoreBrokenPipe();
     context_ = SSL_CTX_new(TLS_server_method());
     SSL_CTX_use_certificate(context_, certificate.Certificate());
     SSL_CTX_use_PrivateKey(context_, certificate.Key());
-    listener_ = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = 0;
-    socklen_t length = sizeof address;
-    if (bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        listen(listener_, 8) == 0 &&
-        getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
-        port_ = ntohs(address.sin_port);
+    listener_ = openPeerSocket();
+    if (listener_ >= 0) {
+        port_ = static_cast<uint16_t>(bindPeerLoopback(listener_, 8));
     }
     thread_ = std::thread([this] { Run(); });
 }
@@ -206,7 +194,9 @@ TlsPeer::TlsPeer(const TestCertificate& certificate, TlsPeerHandler handler)
 TlsPeer::~TlsPeer() {
     stop_ = true;
     thread_.join();
-    close(listener_);
+    if (listener_ >= 0) {
+        closePeerSocket(listener_);
+    }
     SSL_CTX_free(context_);
 }
 
@@ -217,22 +207,20 @@ std::string TlsPeer::LastServerName() const {
 
 void TlsPeer::Run() {
     while (!stop_) {
-        pollfd waiting{listener_, POLLIN, 0};
-        if (poll(&waiting, 1, 20) <= 0) {
+        if (listener_ < 0 || !waitPeerReadable(listener_, 20)) {
             continue;
         }
-        const int connection = accept(listener_, nullptr, nullptr);
+        const int connection = acceptPeerConnection(listener_);
         if (connection >= 0) {
             Serve(connection);
-            close(connection);
+            closePeerSocket(connection);
         }
     }
 }
 
 void TlsPeer::Serve(int connection) {
     // A client that never ends its side must not hold up the destructor.
-    timeval limit{5, 0};
-    setsockopt(connection, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    boundPeerReads(connection, 5);
     SSL* ssl = SSL_new(context_);
     SSL_set_fd(ssl, connection);
     if (SSL_accept(ssl) == 1) {
@@ -285,8 +273,7 @@ TlsPeerHandler TlsPeer::ResetAfterRead() {
             return;
         }
         // Closing with a zero linger time sends a reset instead of a FIN.
-        linger abort{1, 0};
-        setsockopt(SSL_get_fd(ssl), SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+        resetPeerOnClose(SSL_get_fd(ssl));
     };
 }
 
@@ -295,26 +282,21 @@ TlsPeerHandler TlsPeer::HoldAfterCloseNotify() {
         char chunk[4096];
         while (SSL_read(ssl, chunk, sizeof chunk) > 0) {
         }
-        while (recv(SSL_get_fd(ssl), chunk, sizeof chunk, 0) > 0) {
+        while (peerReceive(SSL_get_fd(ssl), chunk, sizeof chunk) > 0) {
         }
     };
 }
 
 LoopbackSocket::LoopbackSocket(uint16_t port) {
-    socket_ = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(port);
-    if (socket_ >= 0 &&
-        connect(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-        close(socket_);
+    socket_ = openPeerSocket();
+    if (socket_ >= 0 && !connectPeerLoopback(socket_, port)) {
+        closePeerSocket(socket_);
         socket_ = -1;
     }
 }
 
 LoopbackSocket::~LoopbackSocket() {
     if (socket_ >= 0) {
-        close(socket_);
+        closePeerSocket(socket_);
     }
 }

@@ -1,7 +1,9 @@
 #include "platform/console_attribute.h"
 
 #include "support/stdout_capture.h"
+#ifndef _WIN32
 #include "support/terminal_output.h"
+#endif
 
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -47,6 +49,9 @@ TEST(ConsoleAttribute, NothingWrittenToAFile) {
     EXPECT_EQ(capture.Finish(), "");
 }
 
+#ifndef _WIN32
+// Windows colours the console through its attributes, never with sequences
+// in the output, and has no pseudo-terminal to read them back from.
 // While the terminal is standard output a failure's text would go into it
 // and could block the test, so the comparisons wait until it is closed.
 TEST(ConsoleAttribute, TerminalGetsSequenceUnlessNoColor) {
@@ -89,5 +94,7 @@ TEST(ConsoleAttribute, TerminalGetsSequenceUnlessNoColor) {
         EXPECT_EQ(shown[i], cases[i].shown);
     }
 }
+
+#endif
 
 } // namespace

@@ -5,12 +5,14 @@
 #include "support/loopback_peer.h"
 
 #include <cerrno>
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <netdb.h>
-#include <signal.h>
-#include <unistd.h>
 #include <utility>
+#ifndef _WIN32
+#include <csignal>
+#include <fcntl.h>
+#include <netdb.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -55,7 +57,10 @@ TEST(SocketErrors, SystemErrorsMapToSocketCodes) {
     }
     EXPECT_EQ(socketErrorFromResolver(EAI_NONAME, 0), socketErrorHostNotFound);
     EXPECT_EQ(socketErrorFromResolver(EAI_AGAIN, 0), socketErrorTryAgain);
+#ifndef _WIN32
+    // Only the POSIX resolver reports a system failure through errno.
     EXPECT_EQ(socketErrorFromResolver(EAI_SYSTEM, ECONNREFUSED), 10061);
+#endif
 }
 
 TEST(SocketsStartup, GrantsTheVersionAskedForUpToTheHighest) {
@@ -83,6 +88,8 @@ TEST(SocketsStartup, GrantsTheVersionAskedForUpToTheHighest) {
     EXPECT_EQ(socketLastError(), socketErrorNotStarted);
 }
 
+#ifndef _WIN32
+// Windows never numbers a socket 0; a POSIX descriptor may be.
 TEST(StreamSocket, IsNeverNumberedZero) {
     SocketsStarted started;
     int savedInput = dup(0);
@@ -96,6 +103,7 @@ TEST(StreamSocket, IsNeverNumberedZero) {
     EXPECT_EQ(stillFree, -1) << "descriptor 0 must be given back";
     EXPECT_EQ(closeSocket(socket), 0);
 }
+#endif
 
 TEST(StreamSocket, RefusedConnectReportsConnectionRefused) {
     SocketsStarted started;
@@ -168,8 +176,10 @@ TEST(StreamSocket, ExpiredSendTimeOutReadsAsTimedOut) {
     EXPECT_EQ(closeSocket(socket), 0);
 }
 
+#ifndef _WIN32
 // A write to a peer that has gone away must not end the process: the start-up
 // ignores the broken-pipe signal, unless the program has a handler of its own.
+// Windows has no such signal.
 void ownHandler(int) {}
 
 TEST(SocketsStartup, IgnoresBrokenPipeUnlessTheProgramHandlesIt) {
@@ -191,6 +201,7 @@ TEST(SocketsStartup, IgnoresBrokenPipeUnlessTheProgramHandlesIt) {
     }
     sigaction(SIGPIPE, &saved, nullptr);
 }
+#endif
 
 TEST(HostNames, ResolvesLoopbackNamesAndReportsUnknownOnes) {
     SocketsStarted started;

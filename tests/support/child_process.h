@@ -7,16 +7,33 @@
 //   child.Signal(SIGINT);                     // optional
 //   child.WaitUntil(deadline);                // output read, status collected
 //   child.Output(), child.Status()
+//
+// runInChild(body) runs it to its end in one call; it is the one form that
+// Windows has too.
 
 #include <chrono>
-#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
-#include <poll.h>
 #include <string>
+#ifdef _WIN32
+#include <gtest/gtest.h>
+#include <thread>
+#include <unistd.h>
+#else
+#include <csignal>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
+// What a child process printed and how it ended.
+struct ChildEnd {
+    std::string output;
+    int status; // exit status, or -1 when it did not exit normally (killed included)
+};
+
+#ifndef _WIN32
 class ChildProcess {
   public:
     using Clock = std::chrono::steady_clock;
@@ -103,12 +120,6 @@ class ChildProcess {
     int status_ = -1;
 };
 
-// What a child process printed and how it ended.
-struct ChildEnd {
-    std::string output;
-    int status; // exit status, or -1 when it did not exit normally (killed included)
-};
-
 // Runs body in a child process and waits at most limitMilliseconds for it.
 template <typename Body> ChildEnd runInChild(Body body, int limitMilliseconds = 10000) {
     ChildProcess child{std::function<void()>(body)};
@@ -118,3 +129,49 @@ template <typename Body> ChildEnd runInChild(Body body, int limitMilliseconds = 
     child.WaitAtMost(std::chrono::milliseconds(limitMilliseconds));
     return {child.Output(), child.Status()};
 }
+#else
+// Windows has no fork: the child is GoogleTest's death-test child, a new run
+// of this program that repeats the calling test up to this statement, so
+// runInChild must be called from the test itself, the same way each run.
+// The child's standard output goes to its standard error, which GoogleTest
+// hands back; a watchdog ends a child still running at the limit.
+
+// Keeps what the child wrote.
+class KeepChildOutput : public testing::MatcherInterface<const std::string&> {
+  public:
+    explicit KeepChildOutput(std::string* output) : output_(output) {}
+    bool MatchAndExplain(const std::string& text, testing::MatchResultListener*) const override {
+        *output_ = text;
+        return true;
+    }
+    void DescribeTo(std::ostream* stream) const override { *stream << "any output"; }
+
+  private:
+    std::string* output_;
+};
+
+[[noreturn]] inline void runAsChild(const std::function<void()>& body, int limitMilliseconds) {
+    std::fflush(stdout);
+    dup2(2, 1);
+    std::thread([limitMilliseconds] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(limitMilliseconds));
+        std::_Exit(-1); // as a killed child
+    }).detach();
+    body();
+    std::fflush(stdout);
+    std::_Exit(77); // the status of a body that returned
+}
+
+template <typename Body> ChildEnd runInChild(Body body, int limitMilliseconds = 10000) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    ChildEnd end{"", -1};
+    EXPECT_EXIT(
+        runAsChild(std::function<void()>(body), limitMilliseconds),
+        [&end](int status) {
+            end.status = status;
+            return true;
+        },
+        testing::Matcher<const std::string&>(new KeepChildOutput(&end.output)));
+    return end;
+}
+#endif
