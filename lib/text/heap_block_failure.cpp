@@ -31,8 +31,8 @@ AllocationCount library{0, 0};
 AllocationCount foreign{0, 0};
 
 void reportAllocations() {
-    std::fprintf(stderr, "allocations: %lld\n", static_cast<long long>(library.made));
-    std::fprintf(stderr, "foreign allocations: %lld\n", static_cast<long long>(foreign.made));
+    (void)std::fprintf(stderr, "allocations: %lld\n", static_cast<long long>(library.made));
+    (void)std::fprintf(stderr, "foreign allocations: %lld\n", static_cast<long long>(foreign.made));
 }
 
 // True when the variable is set; its number then goes into failAt.
