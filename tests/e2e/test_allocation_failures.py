@@ -59,14 +59,17 @@ class AllocationFailures(ClientTestCase):
         self.assertAccepted(result)
         return int(library.group(1)), int(foreign.group(1))
 
-    def check_run(self, result, server, spooled_before):
+    def check_run(self, result, server, spooled_before, verbose):
         for report in SANITIZER_REPORTS:
             self.assertNotIn(report, result.errors, result)
         self.assertIn(result.status, (0, 1), result)
         lines = result.lines
-        self.assertGreater(len(lines), 0, result)
-        for line in lines[:-1]:
-            self.assertRegex(line, VERBOSE_LINE, result)
+        if verbose:
+            self.assertGreater(len(lines), 0, result)
+            for line in lines[:-1]:
+                self.assertRegex(line, VERBOSE_LINE, result)
+        else:
+            self.assertEqual(len(lines), 1, result)
         pattern = r"^1" if result.status == 0 else r"^0.+"
         self.assertRegex(result.result_line, pattern, result)
         if result.status == 0:
@@ -93,7 +96,7 @@ class AllocationFailures(ClientTestCase):
                 result = self.run_client(arguments, stdin, {variable: str(point), **FULL_STACKS},
                                          cwd)
             with self.subTest(variable=variable, failing=point):
-                self.check_run(result, server, spooled_before)
+                self.check_run(result, server, spooled_before, "-v" in arguments)
         return len(runs)
 
     def https_server(self):
