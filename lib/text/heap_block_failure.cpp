@@ -2,11 +2,12 @@
 // Read from the environment at the first allocation: DW_ALLOC_FAIL_AT=N makes
 // the Nth allocation of the library fail, and DW_ALLOC_FAIL_FOREIGN_AT=N the
 // Nth foreign one (OpenSSL's), that one only; 0 fails none. The two are
-// counted apart: OpenSSL's count changes by a few from one handshake to the
-// next, and must not move the numbers of the library's own allocations made
-// after it. With either variable set, both counts are written on standard
-// error at exit ("allocations: 76", "foreign allocations: 13215"), so that a
-// test knows how many failure points a run has.
+// counted apart: OpenSSL's count depends on its version, on the peer and on
+// how the data arrives, and must not move the numbers of the library's own
+// allocations made after it. With either variable set, both counts are
+// written on standard error at exit ("allocations: 59", "foreign
+// allocations: 13232"), so that a test knows how many failure points a run
+// has.
 
 #include "text/heap_block.h"
 
