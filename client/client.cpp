@@ -1,9 +1,9 @@
 #include "client.h"
-#include "peer_text.h"
 
 #include "console/console_support.h"
 #include "text/bounded_text.h"
 #include "text/heap_block.h"
+#include "text/peer_text.h"
 #include "text/text_shaping.h"
 
 jtClient::jtClient()

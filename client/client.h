@@ -35,8 +35,6 @@ inline constexpr int32_t printerNameCapacity = 63;
 inline constexpr int32_t argumentCapacity = 255;
 // Only arguments 1 to 63 are looked at; later ones are ignored.
 inline constexpr int32_t lastArgumentLooked = 63;
-// Shown in the result line in place of a control character from the server.
-inline constexpr char shownInsteadOfControl = '?';
 
 class jtClient {
   public:

@@ -1,11 +1,11 @@
 #include "client.h"
-#include "peer_text.h"
 
 #include "console/console_support.h"
 #include "net/http_client.h"
 #include "text/bounded_text.h"
 #include "text/char_class.h"
 #include "text/message.h"
+#include "text/peer_text.h"
 #include "text/text_shaping.h"
 
 namespace {

@@ -4,6 +4,7 @@
 #include "text/bounded_text.h"
 #include "text/heap_block.h"
 #include "text/message.h"
+#include "text/peer_text.h"
 #include "text/vocabulary.h"
 
 namespace {
@@ -93,6 +94,8 @@ void dwTcpDisplay::WriteTraceLine(const char* label, const char* text, int32_t c
     if (text != nullptr) {
         copyTextLimited(text, firstLine, firstLineLength(text));
     }
+    // Header values, status lines and messages may hold the peer's bytes.
+    makePeerTextShowable(firstLine);
     char* line =
         dwConsoleSupFmt::FormatTraceLine(label, firstLine, dwConsoleSupFmt::withTimeStamp, 0);
     if (line == nullptr) {

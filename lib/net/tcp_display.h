@@ -81,8 +81,8 @@ class dwTcpDisplay : public dwTcpIpAddress {
     // Hands the line to the trace callback unless the object is quiet.
     void ShowLine(const char* label, const char* text, int32_t colour, bool forced);
     // The callback every object installs for itself: the text's first line
-    // (up to CR, LF or form feed) as a trace line on the console, when
-    // verbose or forced.
+    // (up to CR, LF or form feed), its other control characters shown as
+    // "?", as a trace line on the console, when verbose or forced.
     void WriteTraceLine(const char* label, const char* text, int32_t colour, bool forced);
     // A rule of dashes with the text in it, shown without a label.
     void ShowSeparator(const char* text, int32_t colour);

@@ -1,6 +1,7 @@
 #include "net/tcp_openssl.h"
 
 #include "net/tcp_words.h"
+#include "net/tls_allocation_routing.h"
 #include "file/db_file.h"
 #include "platform/socket_errors.h"
 #include "text/bounded_text.h"
@@ -89,6 +90,9 @@ void dwTcpOpensslShared::TlsLibraryInit() {
     if (libraryInitialised) {
         return;
     }
+    // In the torture build OpenSSL's allocations join the failure count;
+    // this must come before OpenSSL's first allocation.
+    (void)routeTlsAllocations();
     // The configuration can be loaded once per process. Only "./openssl.cnf"
     // is read, and only when it is there; without it no configuration is
     // parsed at all (not the system's either): the settings the client

@@ -28,15 +28,21 @@ inline constexpr bool dwNotZeroFilled = false;
 [[nodiscard]] char* newDwCopy(const char* source, int32_t length, char* messageArea,
                               const char* context);
 
+// Where an allocation is asked for: the library's own heap blocks, or a
+// library underneath (OpenSSL, whose allocations the TLS layer routes here in
+// the torture build). The two are counted apart.
+enum class AllocationOrigin { library, foreign };
+
 // True when this allocation is to fail: in the torture build (the CMake
-// option DW_ALLOC_FAILURE) the Nth allocation of the process fails when the
-// environment sets DW_ALLOC_FAIL_AT=N (heap_block_failure.cpp); always false
+// option DW_ALLOC_FAILURE) the Nth allocation of the library fails when the
+// environment sets DW_ALLOC_FAIL_AT=N, the Nth foreign one when it sets
+// DW_ALLOC_FAIL_FOREIGN_AT=N (heap_block_failure.cpp); always false
 // otherwise. newDwBuffer and newDwCopy ask it, and so does every other heap
 // allocation of the library before its own new.
 #ifdef DW_ALLOC_FAILURE
-[[nodiscard]] bool allocationRefused();
+[[nodiscard]] bool allocationRefused(AllocationOrigin origin = AllocationOrigin::library);
 #else
-[[nodiscard]] inline bool allocationRefused() {
+[[nodiscard]] inline bool allocationRefused(AllocationOrigin = AllocationOrigin::library) {
     return false;
 }
 #endif

@@ -110,6 +110,31 @@ class HostilePeers(ClientTestCase):
         result = self.run_against(silent, settings=f"DW_TCP_TIMEOUT={TIMEOUT_SECONDS}\n")
         self.assertFailed(result, r"^0.*timed out")
 
+    def test_control_bytes_never_reach_the_terminal_raw(self):
+        # Escape sequences and bare carriage returns in the status line, a
+        # header the trace shows, and the body: under -v every trace line and
+        # the result line show them as "?" (a bare CR ends a trace line).
+        cases = [
+            ("accepted", b"HTTP/1.0 200 OK\x1b[2J\r\n", b"1 ok\x1b[0m\rforged", 0,
+             "1 ok?[0m?forged"),
+            ("refused", b"HTTP/1.0 500 Jam\x1b]0;title\x07\rforged\r\n", b"0 jam\x1b[31m", 1,
+             "0 jam?[31m"),
+        ]
+        for name, status_line, body, status, line in cases:
+            reply = (status_line + b"Content-Type: text/\x1b[31mplain\rforged\r\n"
+                     b"Content-Length: " + str(len(body)).encode() + b"\r\n\r\n" + body)
+            with self.subTest(name):
+                peer = Peer(answering(reply))
+                self.addCleanup(peer.stop)
+                result = self.run_client(["-v", peer.address, "line"])
+                peer.stop()
+                self.assertNotIn(b"\x1b", result.output, result)
+                self.assertNotIn(b"\r", result.output, result)
+                self.assertEqual(result.status, status, result)
+                self.assertEqual(result.result_line, line, result)
+                self.assertIn("Content-Type: text/?[31mplain", result.text, result)
+                self.assertNotIn("forged", "".join(result.lines[:-1]), result)
+
     def test_tls_handshake_never_completed(self):
         def half_handshake(peer, connection):
             # Reads the client's hello, answers with the start of a record

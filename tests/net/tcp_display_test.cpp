@@ -67,9 +67,12 @@ TEST(TcpDisplay, TraceLineLayout) {
         display.ShowLine(nullptr, "no label", colourUnchanged, true);
         display.ShowLine("socket", "first line\r\nsecond line", colourRed, true);
         display.ShowLine("socket", std::string(100, 'x').c_str(), colourUnchanged, true);
+        // A peer's bytes: control characters show as "?", a bare CR ends the line.
+        display.ShowLine("buffer", "a\x1b[2Jb\tc\x7f", colourUnchanged, true);
+        display.ShowLine("buffer", "text/\x1b]0;x\a\rforged", colourUnchanged, true);
     }
     std::vector<std::string> lines = linesOf(capture.Finish());
-    ASSERT_EQ(lines.size(), 7u);
+    ASSERT_EQ(lines.size(), 9u);
     for (const std::string& line : lines) {
         EXPECT_TRUE(std::regex_search(line, stampPattern)) << line;
         EXPECT_LE(line.size(), 59u) << "cut to the console width less one";
@@ -83,6 +86,8 @@ TEST(TcpDisplay, TraceLineLayout) {
     EXPECT_EQ(lines[4].substr(9), " no label");
     EXPECT_EQ(lines[5].substr(9), tail("socket:", "first line"));
     EXPECT_EQ(lines[6].substr(24), std::string(35, 'x'));
+    EXPECT_EQ(lines[7].substr(9), tail("buffer:", "a?[2Jb?c?"));
+    EXPECT_EQ(lines[8].substr(9), tail("buffer:", "text/?]0;x?"));
 }
 
 TEST(TcpDisplay, VerboseQuietAndForced) {

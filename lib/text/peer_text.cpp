@@ -1,6 +1,4 @@
-#include "peer_text.h"
-
-#include "client.h"
+#include "text/peer_text.h"
 
 #include "text/text_shaping.h"
 

@@ -1,0 +1,13 @@
+#pragma once
+// A peer's text made fit for one console line: the result line, and every
+// trace line (which may show header values, status lines and messages that
+// came from the peer).
+
+// Shown in place of a control character from the peer.
+inline constexpr char shownInsteadOfControl = '?';
+
+// Drops the line ends the text closes with (a server that ends its answer
+// with CR LF sent a line, not two characters of it), then shows every other
+// control character as "?", so a peer cannot drive the terminal or split the
+// line: "1ok\r\n" gives "1ok", "0a\x1b[2Jb" gives "0a?[2Jb".
+void makePeerTextShowable(char* text);
