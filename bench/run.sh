@@ -126,8 +126,11 @@ for c in "${cases[@]}"; do
         [[ $answer == 1ok* ]] || { echo "bench: ($c) $command answered: $answer" >&2; exit 1; }
     done
     echo "bench: ($c) timing, $runs runs each"
+    # exec: the shell runs each command in its own place. Without it the
+    # shell forks for tagwcl's input redirection (not for curl), and that
+    # fork, which hyperfine does not subtract, would count as tagwcl's time.
     (cd "${folder[$c]}" && hyperfine --style basic --warmup 20 --runs "$runs" \
-        --export-json "$results/$c.json" -n tagwcl "${ours[$c]}" -n curl "${theirs[$c]}" \
+        --export-json "$results/$c.json" -n tagwcl "exec ${ours[$c]}" -n curl "exec ${theirs[$c]}" \
         >"$results/$c.hyperfine.txt")
 done
 
