@@ -46,13 +46,17 @@ run_cppcheck() {
 # the server's replies, HTTPS with its trust settings.
 valgrind_modules=(test_command_line test_exchange test_replies test_https)
 
+# A tagwcl on the shared C library: valgrind tracks the heap by replacing
+# malloc, which it cannot do in the static program of the release build.
 run_valgrind() {
-    cmake --build build/release --target tagwcl
+    cmake -S . -B build/valgrind -G Ninja -DCMAKE_BUILD_TYPE=Release -DDW_BUILD_TESTS=OFF \
+        -DDW_STATIC_RUNTIME=OFF >/dev/null
+    cmake --build build/valgrind --target tagwcl
     local logs
     logs="$(mktemp -d)"
     local wrapper="valgrind --leak-check=full --error-exitcode=1 --log-file=$logs/valgrind-%p.log"
     local status=0
-    TAGWCL_WRAPPER="$wrapper" python3 tests/e2e/run_e2e.py build/release/client/tagwcl \
+    TAGWCL_WRAPPER="$wrapper" python3 tests/e2e/run_e2e.py build/valgrind/client/tagwcl \
         "${valgrind_modules[@]}" || status=1
     # tagwcl itself ends with 1 when a label is refused, so the verdict is
     # each run's own summary: no errors, leaks included.
@@ -60,7 +64,7 @@ run_valgrind() {
     for log in "$logs"/valgrind-*.log; do
         [[ -e "$log" ]] || continue
         runs=$((runs + 1))
-        if ! grep -q 'ERROR SUMMARY: 0 errors' "$log"; then
+        if ! grep -q 'ERROR SUMMARY: 0 errors' "$log" || ! grep -q 'total heap usage: [1-9]' "$log"; then
             cat "$log"
             status=1
         fi
