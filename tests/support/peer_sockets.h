@@ -4,15 +4,7 @@
 // are (Windows socket handles fit 32 bits); -1 is "no socket".
 
 #ifdef _WIN32
-// Without the cryptography header, whose names clash with OpenSSL's.
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <winsock2.h>
-#include <ws2tcpip.h>
+#include "support/windows_headers.h"
 #else
 #include <arpa/inet.h>
 #include <csignal>

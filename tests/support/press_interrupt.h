@@ -9,15 +9,10 @@
 // so the wait is long enough for it to have run.
 
 #ifdef _WIN32
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
+#include "support/windows_headers.h"
+
 #include <chrono>
 #include <thread>
-#include <windows.h>
 #else
 #include <csignal>
 #endif

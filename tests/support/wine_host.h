@@ -3,13 +3,7 @@
 // itself, for the few cases where Wine's emulation differs from Windows.
 
 #ifdef _WIN32
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "support/windows_headers.h"
 #endif
 
 // Wine's own system library exports its version; Windows' does not.
