@@ -33,6 +33,10 @@ inline bool startPeerSockets() {
 inline SOCKET peerSystemSocket(int socket) {
     return static_cast<SOCKET>(socket);
 }
+#else
+inline int peerSystemSocket(int socket) {
+    return socket;
+}
 #endif
 
 // A new IPv4 TCP socket; -1 on failure.
@@ -67,11 +71,7 @@ inline sockaddr_in peerLoopbackAddress(int port) {
 // Binds the socket to a free port of 127.0.0.1 and, when backlog is not
 // negative, listens there. Returns the port, or 0 on failure.
 inline int bindPeerLoopback(int socket, int backlog) {
-#ifdef _WIN32
-    const SOCKET handle = peerSystemSocket(socket);
-#else
-    const int handle = socket;
-#endif
+    const auto handle = peerSystemSocket(socket);
     sockaddr_in address = peerLoopbackAddress(0);
     socklen_t size = sizeof address;
     if (bind(handle, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
@@ -84,11 +84,7 @@ inline int bindPeerLoopback(int socket, int backlog) {
 
 // Connects the socket to 127.0.0.1:port; true when it did.
 inline bool connectPeerLoopback(int socket, int port) {
-#ifdef _WIN32
-    const SOCKET handle = peerSystemSocket(socket);
-#else
-    const int handle = socket;
-#endif
+    const auto handle = peerSystemSocket(socket);
     const sockaddr_in address = peerLoopbackAddress(port);
     return connect(handle, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
 }
