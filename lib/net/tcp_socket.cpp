@@ -18,6 +18,7 @@ namespace {
 bool socketsStartedFlag = false;                      // start-up done, clean-up owed
 char hostNameCache[hostNameCapacity + 1] = {};        // empty until LocalHostName's first look-up
 char localAddressCache[addressTextCapacity + 1] = {}; // empty until a connect succeeds
+bool localAddressCacheOwed = false; // a connect succeeded; the cache is filled when asked
 int32_t defaultConnectSeconds = 0;
 int32_t defaultConnectMilliseconds = 0;
 
@@ -32,6 +33,12 @@ bool failNoIpAddress(const char* operation, char* messageArea) {
 
 void rememberLocalAddress(const char* address) {
     setTextTrimmed(localAddressCache, addressTextCapacity + 1, address);
+    localAddressCacheOwed = false;
+}
+
+void oweLocalAddress() {
+    clearText(localAddressCache);
+    localAddressCacheOwed = true;
 }
 
 dwTcpData::dwTcpData()
@@ -39,6 +46,7 @@ dwTcpData::dwTcpData()
       receiveTimeout(0), sendTimeout(0), listenBacklog(128) {
     clearText(localHostName);
     clearText(localAddressText);
+    localAddressOwed = false;
     clearText(remoteHostName);
     clearText(remoteAddressText);
 }
@@ -108,6 +116,14 @@ const char* dwTcpSocket::LocalHostName(char* messageArea, char* addressText) {
 }
 
 const char* dwTcpSocket::LastLocalAddress() {
+    if (localAddressCacheOwed) {
+        localAddressCacheOwed = false;
+        // Every object's local name is this process's one cached name.
+        char address[addressTextCapacity + 1];
+        clearText(address);
+        (void)sSocketDns(hostNameCache, address, nullptr, nullptr);
+        rememberLocalAddress(address);
+    }
     return localAddressCache;
 }
 

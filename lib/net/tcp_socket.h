@@ -51,9 +51,12 @@ class dwTcpData : public dwTcpOpensslServer {
     // Connect time-out copied into objects constructed from now on.
     static void SetDefaultConnectTimeout(int32_t seconds, int32_t milliseconds);
 
-    // Filled by SocketConnect: this computer's name and dotted address.
+    // Filled by SocketConnect: this computer's name and dotted address. The
+    // address is looked up at the connect only when its trace line is shown,
+    // otherwise when first asked for: most runs never need it, and the
+    // look-up may go as far as a name server.
     const char* LocalHost() const { return localHostName; }
-    const char* LocalAddress() const { return localAddressText; }
+    const char* LocalAddress();
     // Filled by SetIp: the server name without scheme and its dotted address.
     const char* RemoteHost() const { return remoteHostName; }
     const char* RemoteAddress() const { return remoteAddressText; }
@@ -65,6 +68,7 @@ class dwTcpData : public dwTcpOpensslServer {
     int32_t sendTimeout;                      // milliseconds; 0: not set
     char localHostName[hostNameCapacity + 1]; // bounded; blank until connected
     char localAddressText[addressTextCapacity + 1];  // bounded, dotted; blank until connected
+    bool localAddressOwed;                           // connected, address not looked up yet
     char remoteHostName[hostNameCapacity + 1];       // bounded; the server name, scheme removed
     char remoteAddressText[addressTextCapacity + 1]; // bounded, dotted form of remoteAddress
     int32_t listenBacklog;                           // 128; server role only
@@ -86,7 +90,8 @@ class dwTcpSocket : public dwTcpData {
     // bounded text of 15 characters) its dotted address as well. Null when
     // the name is blank ("gethostname failure" when the lookup failed).
     static const char* LocalHostName(char* messageArea, char* addressText);
-    // The dotted address of the last successful SocketConnect of the process.
+    // The dotted address of the last successful SocketConnect of the
+    // process, looked up when first asked for.
     static const char* LastLocalAddress();
 
     // *isDomain: the name, scheme removed, is not a dotted IPv4 address.

@@ -104,17 +104,30 @@ bool dwTcpSocket::SocketConnect(SocketHandle handle, bool* connected, int32_t po
     if (!done && (verbose != 0 || !gaveUp)) {
         ShowError();
     }
-    if (done) {
+    if (done && localAddressOwed) {
+        oweLocalAddress();
+    } else if (done) {
         ShowDnsLine(tcpWordLocal, localHostName, localAddressText);
         rememberLocalAddress(localAddressText);
     }
     return done;
 }
 
+const char* dwTcpData::LocalAddress() {
+    if (localAddressOwed) {
+        localAddressOwed = false;
+        // Only labels logs; a name that does not resolve leaves it blank.
+        (void)dwTcpSocket::sSocketDns(localHostName, localAddressText, nullptr, nullptr);
+        rememberLocalAddress(localAddressText);
+    }
+    return localAddressText;
+}
+
 // The TCP connect, the TLS handshake and the local names, in that order.
 bool dwTcpSocket::ConnectAndIdentify(SocketHandle handle, int32_t port, bool* timedOut) {
     clearText(localHostName);
     clearText(localAddressText);
+    localAddressOwed = false;
     if (port == 0) {
         composeMessage(message, {tcpWord(tcpWordSocket), wordNeed, tcpWord(tcpWordClient)});
         return false;
@@ -148,9 +161,11 @@ bool dwTcpSocket::ConnectAndIdentify(SocketHandle handle, int32_t port, bool* ti
                               touching(localIsDomain ? menuYes : menuNo)});
         ShowLine(DisplayLabel("SocketConnect"), line, colourUnchanged, false);
     }
-    if (localIsDomain) {
-        // The local address only labels logs; a name that does not resolve
-        // leaves it blank.
+    if (localIsDomain && !ShowsVerboseLines()) {
+        localAddressOwed = true; // looked up by LocalAddress when needed
+    } else if (localIsDomain) {
+        // The address only labels trace lines and logs; a name that does
+        // not resolve leaves it blank.
         (void)sSocketDns(localHostName, localAddressText, nullptr, nullptr);
     } else {
         copyText(localHostName, localAddressText);

@@ -29,3 +29,6 @@ inline void twoWords(const char* first, const char* second, char* target) {
 // Keeps the dotted local address of a successful connect for
 // dwTcpSocket::LastLocalAddress.
 void rememberLocalAddress(const char* address);
+// A connect succeeded without looking up the local address:
+// dwTcpSocket::LastLocalAddress looks it up when asked.
+void oweLocalAddress();

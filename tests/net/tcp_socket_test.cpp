@@ -279,6 +279,25 @@ TEST_F(TcpSocketTest, ExchangeUntilThePeerClosesInOrder) {
     EXPECT_TRUE(socket.lines[6].forced);
 }
 
+// A quiet connect leaves the local address to whoever asks for it; the
+// answer is the one a verbose connect shows.
+TEST_F(TcpSocketTest, QuietConnectLooksUpTheLocalAddressWhenAsked) {
+    LoopbackPeer peer([](int) {}, 2);
+    Socket shown;
+    ASSERT_TRUE(shown.SocketOpen("localhost", &shown.handle, peer.Port()));
+    ASSERT_TRUE(shown.SocketConnect(shown.handle, &shown.connected, peer.Port(), nullptr));
+    const std::string address = shownText(shown.LocalAddress());
+    ASSERT_NE(shown.Line(shownText(shown.LocalHost()) + "=" + address), nullptr);
+
+    Socket quiet;
+    quiet.SetVerbose(false);
+    ASSERT_TRUE(quiet.SocketOpen("localhost", &quiet.handle, peer.Port()));
+    ASSERT_TRUE(quiet.SocketConnect(quiet.handle, &quiet.connected, peer.Port(), nullptr));
+    EXPECT_TRUE(quiet.lines.empty());
+    EXPECT_EQ(dwTcpSocket::LastLocalAddress(), address);
+    EXPECT_EQ(shownText(quiet.LocalAddress()), address);
+}
+
 // How a failed read reads and shows: the peer's orderly close is news only to
 // a verbose object; a reset and a time-out are errors.
 TEST_F(TcpSocketTest, ReadFailures) {
