@@ -29,12 +29,14 @@ int64_t chunkSizeFor(uint32_t bytesSoFar) {
 bool readAll(dwBufferDynamic& buffer, char* messageArea, bool& lastWasLineFeed) {
     char* chunk = nullptr;
     int64_t chunkSize = 0;
+    int64_t chunkFilled = 0; // the most bytes a read put into the chunk: what is wiped
     bool ok = true;
     for (;;) {
         int64_t wanted = chunkSizeFor(buffer.Length());
         if (wanted != chunkSize) {
-            releaseWiped(chunk, static_cast<int32_t>(chunkSize));
+            releaseWiped(chunk, static_cast<int32_t>(chunkFilled));
             chunkSize = wanted;
+            chunkFilled = 0;
             chunk =
                 newDwBuffer(static_cast<int32_t>(chunkSize), messageArea, dwNotZeroFilled, nullptr);
             if (chunk == nullptr) {
@@ -50,6 +52,9 @@ bool readAll(dwBufferDynamic& buffer, char* messageArea, bool& lastWasLineFeed) 
         if (got == 0) {
             break;
         }
+        if (got > chunkFilled) {
+            chunkFilled = got;
+        }
         lastWasLineFeed = chunk[got - 1] == '\n';
         if (!buffer.Add(chunk, static_cast<uint32_t>(got), nullptr, nullptr)) {
             copyText(buffer.Message(), messageArea);
@@ -57,7 +62,7 @@ bool readAll(dwBufferDynamic& buffer, char* messageArea, bool& lastWasLineFeed) 
             break;
         }
     }
-    releaseWiped(chunk, static_cast<int32_t>(chunkSize));
+    releaseWiped(chunk, static_cast<int32_t>(chunkFilled));
     return ok;
 }
 
