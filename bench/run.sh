@@ -10,13 +10,17 @@
 # (e) peak memory of each, and of a 10 MB page-printer job on standard input.
 # Times are medians of hyperfine runs; ratios are tagwcl / curl.
 #
-# Settings: BENCH_RUNS (hyperfine runs per command, default 300), BENCH_MEMORY_RUNS
-# (runs per peak-memory figure, default 5). The raw numbers go to bench/results/.
+# Settings: BENCH_RUNS (hyperfine runs per command, default 300), BENCH_ROUNDS
+# (turns the two commands of a case take, default 10), BENCH_MEMORY_RUNS (runs
+# per peak-memory figure, default 5). The raw numbers go to bench/results/.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 runs=${BENCH_RUNS:-300}
 memoryRuns=${BENCH_MEMORY_RUNS:-5}
+rounds=${BENCH_ROUNDS:-10}
+runsPerRound=$(((runs + rounds - 1) / rounds))
+runs=$((runsPerRound * rounds))
 results="$root/bench/results"
 build="$root/build/bench"
 
@@ -125,13 +129,19 @@ for c in "${cases[@]}"; do
         answer=$(cd "${folder[$c]}" && sh -c "$command")
         [[ $answer == 1ok* ]] || { echo "bench: ($c) $command answered: $answer" >&2; exit 1; }
     done
-    echo "bench: ($c) timing, $runs runs each"
+    echo "bench: ($c) timing, $runs runs each in $rounds rounds"
+    # The two commands take turns in short rounds, each going first in every
+    # other round, so a change in the machine's load falls on both alike.
     # exec: the shell runs each command in its own place. Without it the
     # shell forks for tagwcl's input redirection (not for curl), and that
     # fork, which hyperfine does not subtract, would count as tagwcl's time.
-    (cd "${folder[$c]}" && hyperfine --style basic --warmup 20 --runs "$runs" \
-        --export-json "$results/$c.json" -n tagwcl "exec ${ours[$c]}" -n curl "exec ${theirs[$c]}" \
-        >"$results/$c.hyperfine.txt")
+    : >"$results/$c.hyperfine.txt"
+    for round in $(seq "$rounds"); do
+        pair=(-n tagwcl "exec ${ours[$c]}" -n curl "exec ${theirs[$c]}")
+        ((round % 2 == 0)) && pair=(-n curl "exec ${theirs[$c]}" -n tagwcl "exec ${ours[$c]}")
+        (cd "${folder[$c]}" && hyperfine --style basic --warmup 5 --runs "$runsPerRound" \
+            --export-json "$results/$c.round$round.json" "${pair[@]}" >>"$results/$c.hyperfine.txt")
+    done
 done
 
 # Instructions of one run, all of the process's threads.
@@ -172,8 +182,9 @@ python3 "$root/bench/table.py" "$results" >"$results/table.md"
 {
     echo "# Benchmark results"
     echo
-    echo "Made by \`bench/run.sh\` (raw numbers in \`bench/results/\`). Medians of paired"
-    echo "hyperfine runs against nginx on 127.0.0.1; ratios are tagwcl / curl."
+    echo "Made by \`bench/run.sh\` (raw numbers in \`bench/results/\`). Medians of all runs of"
+    echo "each command against nginx on 127.0.0.1, tagwcl and curl taking turns in rounds of"
+    echo "hyperfine runs; ratios are tagwcl / curl. The range is that of the rounds' own ratios."
     echo
     sed 's/^/- /' "$results/machine.txt"
     echo

@@ -13,9 +13,31 @@ CASES = {
 MOST_INSTRUCTIONS_C = 30_000_000
 
 
+def median(values):
+    ordered = sorted(values)
+    middle = len(ordered) // 2
+    if len(ordered) % 2:
+        return ordered[middle]
+    return (ordered[middle - 1] + ordered[middle]) / 2
+
+
+def rounds(folder, case):
+    """Each round's run times, by command."""
+    found = []
+    for path in sorted(folder.glob(f"{case}.round*.json")):
+        data = json.loads(path.read_text())
+        found.append({r["command"]: r["times"] for r in data["results"]})
+    return found
+
+
 def medians(folder, case):
-    data = json.loads((folder / f"{case}.json").read_text())
-    return {r["command"]: r["median"] for r in data["results"]}
+    """The median of all rounds' runs of each command, and the range of the
+    rounds' own median ratios."""
+    turns = rounds(folder, case)
+    every = {command: median([t for turn in turns for t in turn[command]])
+             for command in ("tagwcl", "curl")}
+    ratios = [median(turn["tagwcl"]) / median(turn["curl"]) for turn in turns]
+    return every, min(ratios), max(ratios)
 
 
 def counts(folder):
@@ -33,17 +55,18 @@ def verdict(ok):
 def main():
     folder = Path(sys.argv[1])
     n = counts(folder)
-    print("| case | tagwcl median | curl median | ratio (target) | tagwcl instructions "
+    print("| case | tagwcl median | curl median | ratio (target) | rounds' ratios | tagwcl instructions "
           "| curl instructions | instruction ratio | tagwcl peak | curl peak |")
-    print("|---|---|---|---|---|---|---|---|---|")
+    print("|---|---|---|---|---|---|---|---|---|---|")
     targets = []
     for case, (name, theirs, most) in CASES.items():
-        m = medians(folder, case)
+        m, lowest, highest = medians(folder, case)
         ratio = m["tagwcl"] / m["curl"]
         ours_i, theirs_i = n[(case, "tagwcl", "instructions")], n[(case, "curl", "instructions")]
         ours_p, theirs_p = n[(case, "tagwcl", "peak_kib")], n[(case, "curl", "peak_kib")]
         print(f"| ({case}) {name} vs {theirs} | {m['tagwcl'] * 1000:.2f} ms "
-              f"| {m['curl'] * 1000:.2f} ms | {ratio:.3f} (<= {most}) | {ours_i / 1e6:.1f} M "
+              f"| {m['curl'] * 1000:.2f} ms | {ratio:.3f} (<= {most}) | {lowest:.3f} - {highest:.3f} "
+              f"| {ours_i / 1e6:.1f} M "
               f"| {theirs_i / 1e6:.1f} M | {ours_i / theirs_i:.3f} | {ours_p} KiB | {theirs_p} KiB |")
         targets.append((f"({case}) time ratio {ratio:.3f} <= {most}", ratio <= most))
         targets.append((f"({case}) peak memory {ours_p} KiB < curl's {theirs_p} KiB",
