@@ -58,6 +58,9 @@ bool dwTcpHttp::Exchange(const char* requestPath, const char* body, uint32_t cou
 }
 
 void dwTcpHttp::ShowRequest(const char* requestPath, bool withBody) {
+    if (Quiet()) {
+        return; // the line would go nowhere; a job's target is megabytes to join
+    }
     dwBufferDynamic target;
     char joined[requestLineCapacity + 1];
     clearText(joined);
