@@ -2,6 +2,7 @@
 
 #include "text/heap_block.h"
 
+#include "platform/memory_release.h"
 #include "platform/memory_wipe.h"
 #include "text/bounded_text.h"
 #include "text/char_class.h"
@@ -47,6 +48,7 @@ char* newDwBuffer(int32_t size, char* messageArea, bool zeroFill, const char* co
     char* block = nullptr;
     if (!allocationRefused()) {
         block = static_cast<char*>(zeroFill ? std::calloc(bytes, 1) : std::malloc(bytes));
+        adviseLargeBlock(block, size);
     }
     if (block == nullptr) {
         notEnoughMemoryFor(newDwBufferName, size, messageArea);
@@ -75,6 +77,7 @@ char* newDwCopy(const char* source, int32_t length, char* messageArea, const cha
     char* block = nullptr;
     if (!allocationRefused()) {
         block = static_cast<char*>(std::malloc(static_cast<std::size_t>(size)));
+        adviseLargeBlock(block, size);
     }
     if (block == nullptr) {
         notEnoughMemoryFor(newDwCopyName, size, messageArea);
