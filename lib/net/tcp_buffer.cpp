@@ -23,11 +23,11 @@ char* dwTcpBuffer::Received(uint32_t* count) {
 bool dwTcpBuffer::AddChunk(const char* bytes, uint32_t count, const char* sourceName) {
     char progress[chunkProgressCapacity + 1];
     clearText(progress);
-    if (!received.Add(bytes, count, verbose != 0 ? progress : nullptr, sourceName)) {
+    if (!received.Add(bytes, count, ShowsVerboseLines() ? progress : nullptr, sourceName)) {
         copyText(received.Message(), message);
         return false;
     }
-    if (verbose != 0) {
+    if (ShowsVerboseLines()) {
         ShowLine(DisplayLabel(word(wordBuffer)), progress, colourUnchanged, false);
     }
     return true;

@@ -64,7 +64,7 @@ bool dwTcpComm::IsComplete() {
 
 // "job:   <total> bytes".
 void dwTcpComm::ShowJobLine(uint32_t total) {
-    if (verbose == 0) {
+    if (!ShowsVerboseLines()) {
         return;
     }
     char number[16];
@@ -79,7 +79,7 @@ void dwTcpComm::ShowJobLine(uint32_t total) {
 
 // "url:   GET <target>", or POST for a POST request or a reply.
 void dwTcpComm::ShowTargetLine(const char* target, bool sized) {
-    if (verbose == 0) {
+    if (!ShowsVerboseLines()) {
         return;
     }
     char line[jobLineCapacity + 1];
@@ -94,7 +94,7 @@ void dwTcpComm::TakeContentType(const char* bytes, uint32_t total) {
     char scratch[receivedTypeCapacity + 1];
     clearText(scratch);
     if (!findHeaderWithin("Content-Type", bytes, total, receivedContentType, scratch) ||
-        verbose == 0 || textLength(receivedContentType) == 0) {
+        !ShowsVerboseLines() || textLength(receivedContentType) == 0) {
         return;
     }
     char line[jobLineCapacity + 1];
@@ -116,7 +116,7 @@ void dwTcpComm::TakeUserAgent(const char* bytes, uint32_t total) {
     copyText(agent, receivedAgent);
     terminateText(agent);
     browserKind = classifyAgent(agent);
-    if (verbose == 0) {
+    if (!ShowsVerboseLines()) {
         return;
     }
     char kind[16];

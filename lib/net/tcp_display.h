@@ -72,7 +72,8 @@ class dwTcpDisplay : public dwTcpIpAddress {
     bool Quiet() const { return quiet != 0; }
     void SetVerbose(bool flag) { verbose = flag ? 1 : 0; }
     bool Verbose() const { return verbose != 0; }
-    // Whether a line shown only when verbose goes anywhere.
+    // Whether a line shown only when verbose goes anywhere. The layers ask
+    // this before composing such a line (or reading the clock for it).
     bool ShowsVerboseLines() const { return verbose != 0 && quiet == 0; }
 
     // The forced argument of ShowLine: a trace line shown only when verbose,

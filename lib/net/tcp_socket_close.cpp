@@ -44,7 +44,7 @@ bool dwTcpSocket::SocketClose(SocketHandle* handle, bool closeTlsFirst) {
     if (shuttingDown != 0) {
         return CloseOnInterrupt(socket);
     }
-    if (verbose != 0) {
+    if (ShowsVerboseLines()) {
         char line[shortTraceCapacity + 1];
         clearText(line);
         composeMessage(line, {tcpWord(tcpWordClosing), tcpWord(tcpWordSocket), socket});

@@ -52,7 +52,7 @@ bool dwTcpSocket::SocketOpen(const char* serverName, SocketHandle* handle, int32
         (void)setSendTimeout(socket, sendTimeout);
     }
     *handle = socket;
-    if (verbose != 0) {
+    if (ShowsVerboseLines()) {
         char line[traceCapacity + 1];
         clearText(line);
         composeMessage(line, {phraseCreated, tcpWord(tcpWordSocket), socket, wordFor, serverName});
@@ -69,7 +69,7 @@ bool dwTcpSocket::SocketOpen(const char* serverName, SocketHandle* handle, int32
 
 // "<left>=<right>" under the label "dns remote" or "dns local", when verbose.
 void dwTcpSocket::ShowDnsLine(TcpWordPosition side, const char* left, const char* right) {
-    if (verbose == 0) {
+    if (!ShowsVerboseLines()) {
         return;
     }
     char line[longTraceCapacity + 1];
@@ -101,7 +101,7 @@ bool dwTcpSocket::SocketConnect(SocketHandle handle, bool* connected, int32_t po
     if (timedOut != nullptr) {
         *timedOut = gaveUp;
     }
-    if (!done && (verbose != 0 || !gaveUp)) {
+    if (!done && (ShowsVerboseLines() || !gaveUp)) {
         ShowError();
     }
     if (done && localAddressOwed) {
@@ -154,7 +154,7 @@ bool dwTcpSocket::ConnectAndIdentify(SocketHandle handle, int32_t port, bool* ti
     if (!IsDomain(localHostName, &localIsDomain)) {
         return false;
     }
-    if (verbose != 0) {
+    if (ShowsVerboseLines()) {
         char line[longTraceCapacity + 1];
         clearText(line);
         composeMessage(line, {localHostName, wordIs, menuDomain, touching(punctEquals),

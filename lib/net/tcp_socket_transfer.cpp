@@ -53,7 +53,7 @@ bool dwTcpSocket::ReadOnce(SocketHandle handle, char* buffer, int32_t size, bool
         DescribeReadError(peer);
         return false;
     }
-    if (verbose != 0) {
+    if (ShowsVerboseLines()) {
         char date[shortDateWidth + 1];
         clearText(date);
         shortDate(now(nullptr, nullptr), date);
@@ -94,7 +94,7 @@ void dwTcpSocket::DescribeReadError(const char* peer) {
 void dwTcpSocket::ReportReadFailure(bool peerClosed) {
     if (!peerClosed) {
         ShowLine(phrase(phraseError), message, colourRed, traceAlways);
-    } else if (verbose != 0) {
+    } else if (ShowsVerboseLines()) {
         ShowLine(menuWord(word(menuInfo)), message, colourWhite, traceAlways);
     }
 }
@@ -128,7 +128,7 @@ bool dwTcpSocket::WriteAll(SocketHandle handle, const char* data, int32_t length
     if (length < 0) {
         return failNullData(word(wordServer), message);
     }
-    if (verbose != 0) {
+    if (ShowsVerboseLines()) {
         ShowSending(handle, length, peer);
     }
     int32_t written = 0;
