@@ -7,18 +7,21 @@
 # dw.env (curl --cacert); (c) HTTPS verified through the built-in roots (a
 # tagwcl built with the system bundle plus the throwaway CA as its roots;
 # curl --cacert with the same file); (d) callgrind instruction counts of each;
-# (e) peak memory of each, and of a 10 MB page-printer job on standard input.
+# (e) peak memory of each, and of a 10 MB page-printer job on standard input
+# (whose time is taken as well).
 # Times are medians of hyperfine runs; ratios are tagwcl / curl.
 #
 # Settings: BENCH_RUNS (hyperfine runs per command, default 300), BENCH_ROUNDS
 # (turns the two commands of a case take, default 10), BENCH_MEMORY_RUNS (runs
-# per peak-memory figure, default 5). The raw numbers go to bench/results/.
+# per peak-memory figure, default 5), BENCH_JOB_RUNS (timed runs of the 10 MB
+# job, default 20). The raw numbers go to bench/results/.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 runs=${BENCH_RUNS:-300}
 memoryRuns=${BENCH_MEMORY_RUNS:-5}
 rounds=${BENCH_ROUNDS:-10}
+jobRuns=${BENCH_JOB_RUNS:-20}
 runsPerRound=$(((runs + rounds - 1) / rounds))
 runs=$((runsPerRound * rounds))
 results="$root/bench/results"
@@ -170,6 +173,8 @@ job="$tagwcl -print=Office 127.0.0.1:$httpPort < $work/job.bin"
 answer=$(sh -c "$job")
 [[ $answer == 1ok* ]] || { echo "bench: the 10 MB job answered: ${answer:0:200}" >&2; exit 1; }
 echo "job tagwcl peak_kib $(peak "$work" "$job")" >>"$results/counts.txt"
+(cd "$work" && hyperfine --style basic --warmup 2 --runs "$jobRuns" \
+    --export-json "$results/job.json" -n tagwcl "exec $job" >"$results/job.hyperfine.txt")
 echo "job tagwcl bytes 10485760" >>"$results/counts.txt"
 
 # --- the table -------------------------------------------------------------

@@ -79,8 +79,10 @@ def main():
     size = n[("job", "tagwcl", "bytes")] // 1024
     above = job - base
     print()
+    job_time = json.loads((folder / "job.json").read_text())["results"][0]["median"]
     print(f"10 MB page-printer job on standard input: peak {job} KiB, "
-          f"{above} KiB above the base of {base} KiB = {above / size:.2f} x the job's size.")
+          f"{above} KiB above the base of {base} KiB = {above / size:.2f} x the job's size; "
+          f"median time {job_time * 1000:.0f} ms.")
     targets.append((f"(e) job peak above the base {above / size:.2f} x <= 4 x the job", above <= 4 * size))
     print()
     print("| target | result |")
