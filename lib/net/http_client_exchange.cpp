@@ -58,7 +58,7 @@ bool dwTcpHttp::Exchange(const char* requestPath, const char* body, uint32_t cou
 }
 
 void dwTcpHttp::ShowRequest(const char* requestPath, bool withBody) {
-    if (Quiet()) {
+    if (!ShowsVerboseLines()) {
         return; // the line would go nowhere; a job's target is megabytes to join
     }
     dwBufferDynamic target;

@@ -116,9 +116,9 @@ bool dwTcpSocket::SocketConnect(SocketHandle handle, bool* connected, int32_t po
 const char* dwTcpData::LocalAddress() {
     if (localAddressOwed) {
         localAddressOwed = false;
-        // Only labels logs; a name that does not resolve leaves it blank.
-        (void)dwTcpSocket::sSocketDns(localHostName, localAddressText, nullptr, nullptr);
-        rememberLocalAddress(localAddressText);
+        // The local name is the process's one cached name, so its address
+        // is the one the process-wide look-up gives.
+        copyText(dwTcpSocket::LastLocalAddress(), localAddressText);
     }
     return localAddressText;
 }

@@ -12,25 +12,13 @@ class TerminalInput {
   public:
     TerminalInput() {
 #ifdef _WIN32
-        const int device = open("NUL", O_RDONLY);
-        if (device < 0) {
-            return;
-        }
-        saved_ = dup(STDIN_FILENO);
-        dup2(device, STDIN_FILENO);
-        close(device);
+        TakeStandardInput(open("NUL", O_RDONLY));
 #else
         master_ = posix_openpt(O_RDWR | O_NOCTTY);
         if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) {
             return;
         }
-        const int slave = open(ptsname(master_), O_RDWR | O_NOCTTY);
-        if (slave < 0) {
-            return;
-        }
-        saved_ = dup(STDIN_FILENO);
-        dup2(slave, STDIN_FILENO);
-        close(slave);
+        TakeStandardInput(open(ptsname(master_), O_RDWR | O_NOCTTY));
 #endif
     }
     ~TerminalInput() {
@@ -49,6 +37,17 @@ class TerminalInput {
     bool Ready() const { return saved_ >= 0; }
 
   private:
+    // Descriptor 0 becomes the device (kept aside first); a device that did
+    // not open leaves it as it was.
+    void TakeStandardInput(int device) {
+        if (device < 0) {
+            return;
+        }
+        saved_ = dup(STDIN_FILENO);
+        dup2(device, STDIN_FILENO);
+        close(device);
+    }
+
     int master_ = -1; // our end of the terminal
     int saved_ = -1;  // the original descriptor 0
 };

@@ -123,37 +123,34 @@ inline bool waitPeerReset(int socket, int milliseconds) {
 #endif
 }
 
+// A socket-level option of the socket; Winsock takes the value as bytes.
+template <typename Value>
+void setPeerOption(int socket, int option, const Value& value) {
+#ifdef _WIN32
+    setsockopt(peerSystemSocket(socket), SOL_SOCKET, option,
+               reinterpret_cast<const char*>(&value), sizeof value);
+#else
+    setsockopt(socket, SOL_SOCKET, option, &value, sizeof value);
+#endif
+}
+
 // Reads on the socket give up after the given seconds.
 inline void boundPeerReads(int socket, int seconds) {
 #ifdef _WIN32
-    const DWORD limit = static_cast<DWORD>(seconds) * 1000;
-    setsockopt(peerSystemSocket(socket), SOL_SOCKET, SO_RCVTIMEO,
-               reinterpret_cast<const char*>(&limit), sizeof limit);
+    setPeerOption(socket, SO_RCVTIMEO, static_cast<DWORD>(seconds) * 1000);
 #else
-    timeval limit{seconds, 0};
-    setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    setPeerOption(socket, SO_RCVTIMEO, timeval{seconds, 0});
 #endif
 }
 
 // Closing the socket after this sends a reset instead of an orderly close.
 inline void resetPeerOnClose(int socket) {
-    linger abort{1, 0};
-#ifdef _WIN32
-    setsockopt(peerSystemSocket(socket), SOL_SOCKET, SO_LINGER,
-               reinterpret_cast<const char*>(&abort), sizeof abort);
-#else
-    setsockopt(socket, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
-#endif
+    setPeerOption(socket, SO_LINGER, linger{1, 0});
 }
 
 // Sets the send buffer size of the socket.
 inline void setPeerSendBuffer(int socket, int bytes) {
-#ifdef _WIN32
-    setsockopt(peerSystemSocket(socket), SOL_SOCKET, SO_SNDBUF,
-               reinterpret_cast<const char*>(&bytes), sizeof bytes);
-#else
-    setsockopt(socket, SOL_SOCKET, SO_SNDBUF, &bytes, sizeof bytes);
-#endif
+    setPeerOption(socket, SO_SNDBUF, bytes);
 }
 
 // Bytes received (at most size), 0 when the other side closed, negative on
