@@ -33,8 +33,10 @@ inline constexpr int32_t clientMessageCapacity = 127;
 inline constexpr int32_t serverAddressCapacity = 127;
 inline constexpr int32_t printerNameCapacity = 63;
 inline constexpr int32_t argumentCapacity = 255;
-// Only arguments 1 to 63 are looked at; later ones are ignored.
+// Only arguments 1 to 63 are looked at; a command line with more is refused.
 inline constexpr int32_t lastArgumentLooked = 63;
+// Where the printer name starts in "-print=name": the eighth character.
+inline constexpr int32_t printerNameStart = 7;
 
 class jtClient {
   public:
@@ -66,9 +68,21 @@ class jtClient {
     const char* UrlData() const { return urlData; }
 
   private:
-    // One option argument (its first character is "-"): false for an
-    // unknown one, with "unknown option <argument>" in the message area.
-    [[nodiscard]] bool ApplyOption(char* argument);
+    // One option argument (its first character is "-"), argument index of
+    // the command line: false for an unknown one, with "unknown option
+    // <argument>" in the message area, and for a printer name refused by
+    // CheckPrinterName.
+    [[nodiscard]] bool ApplyOption(char* argument, int32_t index);
+
+    // Refusals before anything is sent, each false with its message: more
+    // arguments than are looked at; an address, printer name or label line
+    // longer than its text. index is the argument's place on the command
+    // line; argument its fetched text.
+    [[nodiscard]] bool CheckArgumentCount();
+    [[nodiscard]] bool CheckAddress(int32_t index);
+    [[nodiscard]] bool CheckPrinterName(int32_t index, const char* argument);
+    [[nodiscard]] bool CheckLabelLine(int32_t index, int32_t lineNumber, const char* argument);
+
     // "/" and the escaped line into the label data; a blank line goes as "%20".
     [[nodiscard]] bool AddLabelLine(char* argument, dwBufferDynamic& labelData);
     // All of standard input, escaped or as a base64 job, after "/".

@@ -20,9 +20,6 @@ constexpr FormatOption formatOptions[] = {
     {"print", formatPage},
 };
 
-// Where the printer name starts in "-print=name": the eighth character.
-constexpr int32_t printerNameStart = 7;
-
 bool beginsWith(const char* name, const char* text) { return findText(name, text, false) == 0; }
 
 } // namespace
@@ -30,12 +27,15 @@ bool beginsWith(const char* name, const char* text) { return findText(name, text
 // The argument is a bounded text of argumentCapacity characters, so the
 // printer name position lies inside it: "-print" leaves the name blank and
 // "-printer" names printer "r". The switches "s" and "v" are lower case only.
-bool jtClient::ApplyOption(char* argument) {
+bool jtClient::ApplyOption(char* argument, int32_t index) {
     const char* option = argument + 1;
     for (const FormatOption& rule : formatOptions) {
         if (beginsWith(rule.name, option)) {
             formatNumber = rule.format;
             if (rule.format == formatPage) {
+                if (!CheckPrinterName(index, argument)) {
+                    return false;
+                }
                 copyText(argument + printerNameStart, printerName);
             }
             return true;

@@ -91,6 +91,9 @@ bool jtClient::AddStandardInput(dwBufferDynamic& labelData) {
 }
 
 bool jtClient::Prepare() {
+    if (!CheckArgumentCount()) {
+        return false;
+    }
     char argument[argumentCapacity + 1];
     dwBufferDynamic labelData;
     int32_t labelLines = 0;
@@ -102,17 +105,21 @@ bool jtClient::Prepare() {
             break;
         }
         if (argument[0] == '-') {
-            if (!ApplyOption(argument)) {
+            if (!ApplyOption(argument, index)) {
                 return false;
             }
         } else if (!addressSeen) {
+            if (!CheckAddress(index)) {
+                return false;
+            }
             addressSeen = true;
             copyText(argument, serverAddress);
         } else {
-            if (!AddLabelLine(argument, labelData)) {
+            labelLines++;
+            if (!CheckLabelLine(index, labelLines, argument) ||
+                !AddLabelLine(argument, labelData)) {
                 return false;
             }
-            labelLines++;
         }
     }
     if (index == 1) {

@@ -3,8 +3,9 @@
 #include "text/bounded_text.h"
 #include "text/numbers.h"
 
+// The menu words are rows menuAbout to menuYesAgain; plain words follow them.
 MessagePiece::MessagePiece(WordPosition position)
-    : text(word(position)), menu(position >= menuAbout) {}
+    : text(word(position)), menu(position >= menuAbout && position <= menuYesAgain) {}
 
 // Only the button phrases carry a hot-key mark; "&nbsp;" is markup and stays whole.
 MessagePiece::MessagePiece(PhrasePosition position)

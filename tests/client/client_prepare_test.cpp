@@ -66,15 +66,6 @@ struct RequestCase {
 };
 
 TEST(ClientPrepare, LabelLinesBecomeTheRequestPath) {
-    std::vector<std::string> seventy = {"h"};
-    std::string firstLines = "/ascii";
-    for (int i = 2; i <= 70; i++) {
-        const std::string line = std::string("L").append(std::to_string(i));
-        seventy.push_back(line);
-        if (i <= 63) {
-            firstLines.append("/").append(line);
-        }
-    }
     const RequestCase cases[] = {
         {"zpl lines", {"-zpl", "10.0.0.5", "^XA", "^XZ"}, "http://10.0.0.5", "/zpl/%5eXA/%5eXZ"},
         {"ascii by default, blank escaped", {"10.0.0.5", "Box 12", "A-1"}, "http://10.0.0.5",
@@ -92,7 +83,6 @@ TEST(ClientPrepare, LabelLinesBecomeTheRequestPath) {
         {"blank lines keep their place", {"h", "line 1", "", "   ", "line 3"}, "http://h",
          "/ascii/line%201/%20/%20/line%203"},
         {"slash and backslash", {"h", "C:\\x/y"}, "http://h", "/ascii/C%3a%efx%eey"},
-        {"arguments past the 63rd ignored", seventy, "http://h", firstLines.c_str()},
     };
     for (const RequestCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -136,6 +126,74 @@ TEST(ClientPrepare, FailuresLeaveTheirMessageAndComposeNothing) {
         EXPECT_EQ(result.message, c.message);
         EXPECT_EQ(result.urlBase, "");
         EXPECT_EQ(result.urlData, "");
+    }
+}
+
+// The command line `h L2 ... Ln`: n arguments, the address and n - 1 lines.
+std::vector<std::string> numberedLines(int count) {
+    std::vector<std::string> arguments = {"h"};
+    for (int i = 2; i <= count; i++) {
+        arguments.push_back(std::string("L").append(std::to_string(i)));
+    }
+    return arguments;
+}
+
+// What does not fit its text, or arguments past the 63 looked at, fail the
+// run before anything is composed, instead of going cut or dropped; what
+// just fits goes whole.
+TEST(ClientPrepare, NothingIsCutOrDropped) {
+    const std::string long300(300, 'x');
+    const std::string tail = ": send the label text on standard input";
+    const FailureCase refused[] = {
+        {"label line 3 of 300 characters", {"h", "a", "b", long300}, nullptr,
+         "label line 3 too long, 300 characters, at most 255"},
+        {"80 arguments", numberedLines(80), nullptr, "too many arguments, 80, at most 63" + tail},
+        {"64 arguments", numberedLines(64), nullptr, "too many arguments, 64, at most 63" + tail},
+        {"64 arguments with standard input a pipe", numberedLines(64), "text",
+         "too many arguments, 64, at most 63" + tail},
+        {"address of 128 characters", {std::string(128, 'a'), "x"}, nullptr,
+         "address too long, 128 characters, at most 127"},
+        {"printer name of 64 characters", {"-print=" + std::string(64, 'P'), "h"}, "job",
+         "printer name too long, 64 characters, at most 63"},
+        {"printer name past the argument text", {"-print=" + long300, "h"}, "job",
+         "printer name too long, 300 characters, at most 63"},
+    };
+    for (const FailureCase& c : refused) {
+        SCOPED_TRACE(c.name);
+        const std::string data = c.stdinData == nullptr ? std::string() : c.stdinData;
+        const Prepared result = prepare(c.arguments, c.stdinData == nullptr ? nullptr : &data);
+        EXPECT_FALSE(result.ok);
+        EXPECT_EQ(result.message, c.message);
+        EXPECT_EQ(result.urlData, "");
+    }
+
+    std::string sixtyTwoLines = "/ascii";
+    for (int i = 2; i <= 63; i++) {
+        sixtyTwoLines.append("/L").append(std::to_string(i));
+    }
+    const std::string line255(255, 'y');
+    const std::string address127(127, 'a');
+    const std::string job = "Man";
+    const struct {
+        const char* name;
+        std::vector<std::string> arguments;
+        const std::string* stdinData;
+        std::string urlBase;
+        std::string urlData;
+    } accepted[] = {
+        {"63 arguments", numberedLines(63), nullptr, "http://h", sixtyTwoLines},
+        {"label line of 255 characters", {"h", line255}, nullptr, "http://h", "/ascii/" + line255},
+        {"address of 127 characters", {address127, "x"}, nullptr, "http://" + address127,
+         "/ascii/x"},
+        {"printer name of 63 characters", {"-print=" + std::string(63, 'P'), "h"}, &job,
+         "http://h", "/print-" + std::string(63, 'P') + "/base64:TWFu"},
+    };
+    for (const auto& c : accepted) {
+        SCOPED_TRACE(c.name);
+        const Prepared result = prepare(c.arguments, c.stdinData);
+        EXPECT_TRUE(result.ok) << result.message;
+        EXPECT_EQ(result.urlBase, c.urlBase);
+        EXPECT_EQ(result.urlData, c.urlData);
     }
 }
 

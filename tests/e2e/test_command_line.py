@@ -42,6 +42,10 @@ class RefusedBeforeSending(ClientTestCase):
         ("lines with an empty pipe", ["line"], b"", "0can not use text arguments with stdin"),
         ("lines with /dev/null", ["line"], None, "0can not use text arguments with stdin"),
         ("empty standard input", [], b"", "0"),
+        ("label line too long", ["a", "b", "x" * 300], TERMINAL,
+         "0label line 3 too long, 300 characters, at most 255"),
+        ("too many arguments", [f"L{n}" for n in range(2, 81)], TERMINAL,
+         "0too many arguments, 80, at most 63: send the label text on standard input"),
     ]
 
     def test_cases(self):
@@ -105,12 +109,11 @@ class RequestBytes(ClientTestCase):
                 self.assertEqual(request, b"GET " + path + b" HTTP/1.0\n"
                                  b"User-Agent: dwtcp/0.01 dwtcp/1.0\n\n")
 
-    def test_arguments_past_the_63rd_are_ignored(self):
-        lines = [f"L{n}" for n in range(3, 71)]  # arguments 3 to 70
+    def test_sixty_three_arguments_go_whole(self):
+        lines = [f"L{n}" for n in range(3, 64)]  # arguments 3 to 63
         request = self.request_for(["-v", lines])
         path = request.split(b" ")[1].decode()
-        self.assertEqual(path, "/ascii/" + "/".join(f"L{n}" for n in range(3, 64)))
-
+        self.assertEqual(path, "/ascii/" + "/".join(lines))
 
 if __name__ == "__main__":
     unittest.main()
