@@ -76,12 +76,15 @@ class jtClient {
 
     // Refusals before anything is sent, each false with its message: more
     // arguments than are looked at; an address, printer name or label line
-    // longer than its text. index is the argument's place on the command
-    // line; argument its fetched text.
+    // longer than its text or with characters lost on the way in; a 0xEE or
+    // 0xEF byte in a label line, a printer name or label text on standard
+    // input (the server reads those bytes' codes as "/" and "\"). index is
+    // the argument's place on the command line; argument its fetched text.
     [[nodiscard]] bool CheckArgumentCount();
     [[nodiscard]] bool CheckAddress(int32_t index);
     [[nodiscard]] bool CheckPrinterName(int32_t index, const char* argument);
     [[nodiscard]] bool CheckLabelLine(int32_t index, int32_t lineNumber, const char* argument);
+    [[nodiscard]] bool CheckStandardInput(const char* input, int32_t length);
 
     // "/" and the escaped line into the label data; a blank line goes as "%20".
     [[nodiscard]] bool AddLabelLine(char* argument, dwBufferDynamic& labelData);

@@ -84,8 +84,8 @@ bool jtClient::AddStandardInput(dwBufferDynamic& labelData) {
     if (formatNumber == formatPage) {
         return AddPrintJob(input, length, labelData);
     }
-    const bool added =
-        labelData.AddText("/", message, 0) && addEscaped(input, length, labelData, message);
+    const bool added = CheckStandardInput(input, length) && labelData.AddText("/", message, 0) &&
+                       addEscaped(input, length, labelData, message);
     releaseWiped(input, length);
     return added;
 }

@@ -197,6 +197,38 @@ TEST(ClientPrepare, NothingIsCutOrDropped) {
     }
 }
 
+// The server unescapes the codes of the bytes 0xEE and 0xEF as "/" and "\",
+// so label text holding them would print changed: it is refused. Other
+// UTF-8 text goes through, and a print job (base64) may hold any byte.
+TEST(ClientPrepare, BytesTheServerReadsAsSeparatorsAreRefused) {
+    const std::string reads = ", which the server reads as ";
+    const FailureCase refused[] = {
+        {"0xef in label line 2", {"h", "ab", "abcdef\xefx"}, nullptr,
+         "label line 2 holds byte 0xef at 7" + reads + "\"\\\""},
+        {"full-width yen sign, EF BF A5", {"h", "\xef\xbf\xa5" "500"}, nullptr,
+         "label line 1 holds byte 0xef at 1" + reads + "\"\\\""},
+        {"0xee in standard input", {"-zpl", "h"}, "Line 1\n\xee\x80\x80",
+         "standard input holds byte 0xee at offset 7" + reads + "\"/\""},
+        {"0xee in a printer name", {"-print=HP\xee", "h"}, "job",
+         "printer name holds byte 0xee at 3" + reads + "\"/\""},
+    };
+    for (const FailureCase& c : refused) {
+        SCOPED_TRACE(c.name);
+        const std::string data = c.stdinData == nullptr ? std::string() : c.stdinData;
+        const Prepared result = prepare(c.arguments, c.stdinData == nullptr ? nullptr : &data);
+        EXPECT_FALSE(result.ok);
+        EXPECT_EQ(result.message, c.message);
+        EXPECT_EQ(result.urlData, "");
+    }
+    const std::string text = "\xce\xa9mega caf\xc3\xa9";
+    const Prepared lines = prepare({"h", text});
+    EXPECT_TRUE(lines.ok) << lines.message;
+    EXPECT_EQ(lines.urlData, "/ascii/%ce%a9mega%20caf%c3%a9");
+    const Prepared input = prepare({"h"}, &text);
+    EXPECT_TRUE(input.ok) << input.message;
+    EXPECT_EQ(input.urlData, "/ascii/%ce%a9mega%20caf%c3%a9");
+}
+
 TEST(ClientPrepare, StandardInputIsEscapedAsOnePiece) {
     const std::string text = "Line 1\nLine 2\n";
     const Prepared result = prepare({"-epl", "10.0.0.5"}, &text);

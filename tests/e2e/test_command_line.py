@@ -5,7 +5,13 @@ peer stands ready at the given address and must see no connection."""
 import base64
 import unittest
 
-from harness import TERMINAL, ClientTestCase, LoopbackPeer, http_reply
+from harness import LAUNCHER, TERMINAL, ClientTestCase, LoopbackPeer, http_reply
+
+# U+FFE5, the full-width yen sign: UTF-8 EF BF A5 here; on Windows beyond the
+# ANSI code page.
+YEN_LINE = "\uffe5" "500"
+YEN_REFUSAL = ("0label line 1 holds characters the ANSI code page cannot carry" if LAUNCHER else
+               '0label line 1 holds byte 0xef at 1, which the server reads as "\\"')
 
 BANNER_LINE = "// --- Tagwire client (tagwire.example) " + "-" * (71 - 37)
 
@@ -46,6 +52,9 @@ class RefusedBeforeSending(ClientTestCase):
          "0label line 3 too long, 300 characters, at most 255"),
         ("too many arguments", [f"L{n}" for n in range(2, 81)], TERMINAL,
          "0too many arguments, 80, at most 63: send the label text on standard input"),
+        ("byte the server reads as a separator", [YEN_LINE], TERMINAL, YEN_REFUSAL),
+        ("same byte on standard input", [], b"abc\xee\x80\x80",
+         '0standard input holds byte 0xee at offset 3, which the server reads as "/"'),
     ]
 
     def test_cases(self):
@@ -71,6 +80,32 @@ class RefusedBeforeSending(ClientTestCase):
         empty.write_bytes(b"")
         result = self.run_client(["127.0.0.1:9"], stdin=str(empty))
         self.assertRefused(result, "0")
+
+
+class TextBeyondAscii(ClientTestCase):
+    """Label lines go as the bytes the program's encoding gives them: UTF-8 on
+    POSIX; on Windows the ANSI code page (1252 under Wine), where a character
+    it cannot carry is refused instead of going as "?" or a look-alike."""
+
+    LOST = "0label line 1 holds characters the ANSI code page cannot carry"
+    CASES = [
+        ("e acute", "caf\u00e9", b"/ascii/caf%e9" if LAUNCHER else b"/ascii/caf%c3%a9"),
+        ("capital omega", "\u03a9mega", LOST if LAUNCHER else b"/ascii/%ce%a9mega"),
+    ]
+
+    def test_cases(self):
+        for name, line, expected in self.CASES:
+            with self.subTest(name):
+                peer = LoopbackPeer(http_reply(b"1ok"))
+                self.addCleanup(peer.stop)
+                result = self.run_client([peer.address, line])
+                peer.stop()
+                if isinstance(expected, str):
+                    self.assertRefused(result, expected)
+                    self.assertEqual(peer.connections, 0, result)
+                else:
+                    self.assertAccepted(result)
+                    self.assertEqual(peer.requests[0].split(b" ")[1], expected)
 
 
 class RequestBytes(ClientTestCase):
