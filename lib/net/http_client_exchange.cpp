@@ -69,7 +69,7 @@ void dwTcpHttp::ShowRequest(const char* requestPath, bool withBody) {
     }
     char line[requestLineCapacity + 1];
     clearText(line);
-    composeMessage(line, {withBody ? word(wordPost) : menuWord(word(menuGet)), joined});
+    composeMessage(line, {withBody ? MessagePiece(wordPost) : MessagePiece(menuGet), joined});
     ShowLine(tcpWord(tcpWordClient), line, colourUnchanged, false);
     target.Release();
 }

@@ -90,6 +90,16 @@ class StandInServer(ClientTestCase):
         self.assertIn(b"GET /ascii/logged%20line HTTP/1.0", log)
         self.assertIn(b"accepted ascii, 1 line", log)
 
+    def test_message_log_kinds_over_two_runs(self):
+        # A record's header: date, time, then its kind in columns 22 to 39.
+        (self.folder / "dw.env").write_text("DW_TCP_LOG=both\n")
+        for line in ("first", "second"):
+            self.assertAccepted(self.run_client([self.server.address, line]))
+        log = (self.folder / "message.log").read_text("latin-1")
+        header = re.compile(r"^\d\d/\d\d/\d{4}  \d\d:\d\d:\d\d  ")
+        kinds = [line[22:40].strip() for line in log.splitlines() if header.match(line)]
+        self.assertEqual(kinds, ["send", "receipt", "send", "receipt"], log)
+
     def test_no_message_log_unless_asked(self):
         result = self.run_client([self.server.address, "line"])
         self.assertAccepted(result)
