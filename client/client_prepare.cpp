@@ -5,6 +5,7 @@
 #include "text/base64.h"
 #include "text/bounded_text.h"
 #include "text/buffer_dynamic.h"
+#include "text/char_class.h"
 #include "text/heap_block.h"
 #include "text/message.h"
 #include "text/url_escape.h"
@@ -23,6 +24,11 @@ bool addEscaped(const char* bytes, int32_t count, dwBufferDynamic& labelData, ch
     const bool added = labelData.AddText(escaped, messageArea, static_cast<uint32_t>(escapedLength));
     releaseWiped(escaped, escapedLength);
     return added;
+}
+
+// "no text to print": neither label lines nor any byte on standard input.
+void composeNoTextToPrint(char* messageArea) {
+    composeMessage(messageArea, {menuNo, menuText, menuTo, menuPrint});
 }
 
 } // namespace
@@ -73,12 +79,16 @@ bool jtClient::AddPrintJob(char* job, int32_t length, dwBufferDynamic& labelData
     return added;
 }
 
-// An empty input gives no block and leaves the message area as it was, so
-// the run ends with the result line "0".
+// An empty input gives no block and leaves the message area blank: there is
+// nothing to print, and the run says so rather than end on a bare "0".
 bool jtClient::AddStandardInput(dwBufferDynamic& labelData) {
     int32_t length = 0;
+    clearText(message);
     char* input = readStandardInput(&length, message, false);
     if (input == nullptr) {
+        if (isBlank(message)) {
+            composeNoTextToPrint(message);
+        }
         return false;
     }
     if (formatNumber == formatPage) {
@@ -130,7 +140,7 @@ bool jtClient::Prepare() {
     }
     const bool redirected = stdinRedirected();
     if (!redirected && labelLines == 0) {
-        composeMessage(message, {menuNo, menuText, menuTo, menuPrint});
+        composeNoTextToPrint(message);
         return false;
     }
     if (redirected && labelLines > 0) {

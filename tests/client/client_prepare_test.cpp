@@ -114,7 +114,8 @@ TEST(ClientPrepare, FailuresLeaveTheirMessageAndComposeNothing) {
         {"upper-case S", {"-S", "h", "a"}, nullptr, "unknown option -S"},
         {"upper-case Verbose", {"-Verbose", "h", "a"}, nullptr, "unknown option -Verbose"},
         {"blank address", {"", "a"}, nullptr, "need ip address"},
-        {"empty standard input", {"h"}, "", ""},
+        {"empty standard input", {"h"}, "", "no text to print"},
+        {"empty standard input for a job", {"-print=HP4", "h"}, "", "no text to print"},
         {"message cut at 127", {longOption}, nullptr,
          ("unknown option " + longOption).substr(0, 127)},
     };

@@ -25,7 +25,10 @@ class NoArguments(ClientTestCase):
         self.assertEqual(lines[0], BANNER_LINE)
         self.assertEqual(lines[2], "//")
         self.assertEqual(lines[3], "// Purpose: The Tagwire client is used to submit label print")
-        self.assertEqual(lines[7], '// Usage: tagwcl [-cpl|-zpl] [-s] [-v] ipAddress "line1" "line2" ...')
+        self.assertEqual(lines[7], '// Usage: tagwcl [-epl|-zpl] [-s] [-v] ipAddress "line1" "line2" ...')
+        self.assertEqual(lines[8], "//        tagwcl [-epl|-zpl] [-s] [-v] ipAddress < inputFile")
+        self.assertEqual(lines[11], "//  . The format of the text defaults to ascii (-ascii). If not ascii,")
+        self.assertEqual(lines[12], "//    indicate by adding the -epl or -zpl option.")
         self.assertEqual(lines[26], "//    properly formatted for the requested printer.")
 
     def test_no_arguments_with_a_pipe_still_asks_for_arguments(self):
@@ -47,7 +50,7 @@ class RefusedBeforeSending(ClientTestCase):
         ("lines with a pipe", ["line"], b"data", "0can not use text arguments with stdin"),
         ("lines with an empty pipe", ["line"], b"", "0can not use text arguments with stdin"),
         ("lines with /dev/null", ["line"], None, "0can not use text arguments with stdin"),
-        ("empty standard input", [], b"", "0"),
+        ("empty standard input", [], b"", "0no text to print"),
         ("label line too long", ["a", "b", "x" * 300], TERMINAL,
          "0label line 3 too long, 300 characters, at most 255"),
         ("too many arguments", [f"L{n}" for n in range(2, 81)], TERMINAL,
@@ -79,7 +82,7 @@ class RefusedBeforeSending(ClientTestCase):
         empty = self.folder / "empty.txt"
         empty.write_bytes(b"")
         result = self.run_client(["127.0.0.1:9"], stdin=str(empty))
-        self.assertRefused(result, "0")
+        self.assertRefused(result, "0no text to print")
 
 
 class TextBeyondAscii(ClientTestCase):
