@@ -25,6 +25,13 @@ enum LabelFormat : uint32_t {
     formatPage = 4, // a page-printer job; the printer name is sent instead
 };
 
+// What a command line may ask for instead of a request.
+enum InfoRequest : uint32_t {
+    infoNone = 0,
+    infoHelp = 1,    // --help, -h, -?: banner and usage text
+    infoVersion = 2, // --version: the program's and the TLS library's versions
+};
+
 // "null", "epl", "zpl", "ascii", "page"; null for numbers above 4.
 const char* formatName(uint32_t number);
 
@@ -48,6 +55,8 @@ class jtClient {
     // The whole request; true when the server accepted it.
     [[nodiscard]] bool Run();
     // Scans the arguments, gathers the label data and composes the request.
+    // False also when the command line asks for help or the version
+    // (InfoWanted), with nothing composed and the message area blank.
     [[nodiscard]] bool Prepare();
     // Builds url base and url data from the fields and the label data (a
     // NUL-terminated text). On failure both are released and left null.
@@ -63,6 +72,7 @@ class jtClient {
     static void PrintCommentLine(const char* text);
 
     const char* Message() const { return message; }
+    InfoRequest InfoWanted() const { return static_cast<InfoRequest>(infoWanted); }
     // Null until ComposeRequest succeeded.
     const char* UrlBase() const { return urlBase; }
     const char* UrlData() const { return urlData; }
@@ -71,8 +81,12 @@ class jtClient {
     // One option argument (its first character is "-"), argument index of
     // the command line: false for an unknown one, with "unknown option
     // <argument>" in the message area, and for a printer name refused by
-    // CheckPrinterName.
+    // CheckPrinterName. --help, -h, -? and --version set infoWanted.
     [[nodiscard]] bool ApplyOption(char* argument, int32_t index);
+    // "--": every later argument is the address or a label line.
+    static bool EndsOptions(const char* argument);
+    // "tagwcl <version>" and the TLS library's version, on standard output.
+    static void ShowVersion();
 
     // Refusals before anything is sent, each false with its message: more
     // arguments than are looked at; an address, printer name or label line
@@ -109,6 +123,7 @@ class jtClient {
     uint32_t usageWanted;                                // 1: usage text before the result line
     uint32_t secure;                                     // 1: https instead of http
     uint32_t verbose;                                    // 1: banner, request lines, transfer trace
+    uint32_t infoWanted;                                 // an InfoRequest: help or version
     char serverAddress[serverAddressCapacity + 1];       // first argument that is not an option
     char* urlBase;                                       // owned heap text; null until composed
     char* urlData;                                       // owned heap text; null until composed

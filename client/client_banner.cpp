@@ -1,5 +1,8 @@
 #include "client.h"
 #include "product_texts.h"
+#include "tagwcl_version.h"
+
+#include "net/tls_library_version.h"
 
 #include "text/bounded_text.h"
 #include "text/bytes.h"
@@ -83,4 +86,9 @@ void jtClient::ShowUsage() {
     for (const char* line : usageLines) {
         PrintCommentLine(line);
     }
+}
+
+void jtClient::ShowVersion() {
+    (void)std::printf("tagwcl %s\n%s\n", tagwclVersion, tlsLibraryVersion());
+    (void)std::fflush(stdout);
 }

@@ -108,15 +108,21 @@ bool jtClient::Prepare() {
     dwBufferDynamic labelData;
     int32_t labelLines = 0;
     bool addressSeen = false;
+    bool optionsEnded = false;
     int32_t index = 1;
     for (; index <= lastArgumentLooked; index++) {
         clearText(argument);
         if (!fetchArgument(index, argument)) {
             break;
         }
-        if (argument[0] == '-') {
+        if (!optionsEnded && EndsOptions(argument)) {
+            optionsEnded = true;
+        } else if (!optionsEnded && argument[0] == '-') {
             if (!ApplyOption(argument, index)) {
                 return false;
+            }
+            if (infoWanted != infoNone) {
+                return false; // help or version: nothing to send
             }
         } else if (!addressSeen) {
             if (!CheckAddress(index)) {

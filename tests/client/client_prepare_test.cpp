@@ -83,6 +83,9 @@ TEST(ClientPrepare, LabelLinesBecomeTheRequestPath) {
         {"blank lines keep their place", {"h", "line 1", "", "   ", "line 3"}, "http://h",
          "/ascii/line%201/%20/%20/line%203"},
         {"slash and backslash", {"h", "C:\\x/y"}, "http://h", "/ascii/C%3a%efx%eey"},
+        {"-- ends the options", {"-zpl", "h", "--", "-5 C", "--", "-v"}, "http://h",
+         "/zpl/-5%20C/--/-v"},
+        {"the address after --", {"--", "h", "-x"}, "http://h", "/ascii/-x"},
     };
     for (const RequestCase& c : cases) {
         SCOPED_TRACE(c.name);

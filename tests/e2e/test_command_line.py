@@ -3,6 +3,8 @@ checked on the real binary. Where a run must fail before sending, a loopback
 peer stands ready at the given address and must see no connection."""
 
 import base64
+import pathlib
+import re
 import unittest
 
 from harness import LAUNCHER, TERMINAL, ClientTestCase, LoopbackPeer, http_reply
@@ -34,6 +36,38 @@ class NoArguments(ClientTestCase):
     def test_no_arguments_with_a_pipe_still_asks_for_arguments(self):
         result = self.run_client([], stdin=b"label text")
         self.assertRefused(result, "0need arguments")
+
+
+class HelpAndVersion(ClientTestCase):
+    """Answers in themselves: standard output, exit status 0, nothing sent,
+    standard input not looked at."""
+
+    def run_against_peer(self, arguments, stdin=TERMINAL):
+        peer = LoopbackPeer(http_reply(b"1should not be asked"))
+        self.addCleanup(peer.stop)
+        result = self.run_client([peer.address, "line", *arguments], stdin=stdin)
+        peer.stop()
+        self.assertEqual(peer.connections, 0, result)
+        return result
+
+    def test_help_spellings(self):
+        for spelling in ("--help", "-h", "-?"):
+            with self.subTest(spelling):
+                result = self.run_against_peer([spelling], stdin=b"piped text")
+                self.assertEqual(result.status, 0, result)
+                self.assertEqual(result.errors, b"", result)
+                self.assertEqual(len(result.lines), 3 + 24, result)
+                self.assertEqual(result.lines[0], BANNER_LINE)
+                self.assertEqual(result.lines[-1], "//    properly formatted for the requested printer.")
+
+    def test_version(self):
+        cmake = (pathlib.Path(__file__).resolve().parents[2] / "CMakeLists.txt").read_text()
+        version = re.search(r"project\(tagwcl VERSION ([0-9.]+)", cmake).group(1)
+        result = self.run_against_peer(["--version"])
+        self.assertEqual(result.status, 0, result)
+        self.assertEqual(len(result.lines), 2, result)
+        self.assertEqual(result.lines[0], f"tagwcl {version}")
+        self.assertRegex(result.lines[1], r"^OpenSSL 3\.[0-9]+\.[0-9]+ ")
 
 
 class RefusedBeforeSending(ClientTestCase):
@@ -135,6 +169,8 @@ class RequestBytes(ClientTestCase):
             ("last format wins", ["-zpl", "-ascii", "-epl", ["x"]], TERMINAL, b"/epl/x"),
             ("-printer names printer r", ["-printer", []], b"Man", b"/print-r/base64:TWFu"),
             ("-print= then -zpl is zpl", ["-print=HP4", "-zpl", []], b"Man", b"/zpl/Man"),
+            ("-- ends the options", ["-zpl", ["--", "-5 C", "--", "-v"]], TERMINAL,
+             b"/zpl/-5%20C/--/-v"),
             ("-EPL, -eplx and -ascii spellings", ["-EPL", "-eplx", ["x"]], TERMINAL, b"/epl/x"),
             ("trailing blanks cut, leading kept", [["abc   ", "  ab"]], TERMINAL,
              b"/ascii/abc/%20%20ab"),
