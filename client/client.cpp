@@ -36,6 +36,7 @@ bool jtClient::Run() {
         return true;
     }
     if (ok) {
+        ReviewSettings();
         ok = Submit();
     }
     if (usageWanted != 0) {

@@ -87,6 +87,10 @@ class jtClient {
     static bool EndsOptions(const char* argument);
     // "tagwcl <version>" and the TLS library's version, on standard output.
     static void ShowVersion();
+    // The settings of dw.env this run uses: with verbose, comment lines that
+    // name the file and each setting in effect; on standard error, a
+    // DW_TCP_TIMEOUT or DW_TCP_LOG value that cannot mean what it says.
+    void ReviewSettings() const;
 
     // Refusals before anything is sent, each false with its message: more
     // arguments than are looked at; an address, printer name or label line

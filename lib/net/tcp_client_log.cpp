@@ -12,6 +12,8 @@ namespace {
 
 // Room for a record's kind, "send" or "receipt".
 constexpr int32_t logKindCapacity = 15;
+// Room for the trace line about a log that cannot be written.
+constexpr int32_t logLineCapacity = 63;
 
 } // namespace
 
@@ -39,6 +41,12 @@ bool dwTcpClient::LogTransfer(TransferDirection direction, const char* bytes, in
         copyText(tcpWord(tcpWordReceipt), kind);
         terminateText(kind);
     }
-    dwLogRecord(kind, description, 0, bytes, count, 1);
+    if (!dwLogRecord(kind, description, 0, bytes, count, 1) && ShowsVerboseLines()) {
+        // Without -v a log that cannot be written stays a quiet side matter.
+        char line[logLineCapacity + 1];
+        clearText(line);
+        composeMessage(line, {wordCanNot, menuWrite, "message.log"});
+        ShowLine(DisplayLabel(tcpWord(tcpWordClient)), line, colourRed, traceWhenVerbose);
+    }
     return true;
 }
