@@ -2,7 +2,7 @@
 #include "product_texts.h"
 #include "tagwcl_version.h"
 
-#include "net/tls_library_version.h"
+#include "net/tcp_openssl_library_version.h"
 
 #include "text/bounded_text.h"
 #include "text/bytes.h"

@@ -1,4 +1,4 @@
-#include "net/tls_library_version.h"
+#include "net/tcp_openssl_library_version.h"
 
 #include <openssl/crypto.h>
 
