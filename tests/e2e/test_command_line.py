@@ -142,7 +142,7 @@ class TextBeyondAscii(ClientTestCase):
                     self.assertEqual(peer.connections, 0, result)
                 else:
                     self.assertAccepted(result)
-                    self.assertEqual(peer.requests[0].split(b" ")[1], expected)
+                    self.assertEqual(peer.received.split(b" ")[1], expected)
 
 
 class RequestBytes(ClientTestCase):
