@@ -51,6 +51,8 @@ class Service(unittest.TestCase):
              b"Man"),
             ("/print-HP4/base64:-_8", "1accepted job for HP4, 2 bytes, spooled job-0005-HP4.prn",
              b"\xfb\xff"),
+            ("/ascii/a?b/c?", "1accepted ascii, 3 lines, spooled job-0006-ascii.txt",
+             b"a\nb\nc\n"),
         ]
         for path, answer, content in cases:
             with self.subTest(path):
@@ -69,6 +71,9 @@ class Service(unittest.TestCase):
             ("/print-HP4/base64:", "0empty content"),
             ("/print-HP4/base64:T", "0bad base64"),
             ("/print-/base64:TWFu", "0need printer name"),
+            ("/print-H%4/base64:TWFu", "0bad percent code"),
+            ("ascii/a", "0bad request path"),
+            ("", "0bad request path"),
         ]
         for path, answer in cases:
             with self.subTest(path):
@@ -210,6 +215,10 @@ class Served(unittest.TestCase):
         cases = [
             ("longest request line", line_of(self.LONGEST) + b"\r\n", b"HTTP/1.0 200 ", b"1"),
             ("one byte longer", line_of(self.LONGEST + 1), b"HTTP/1.0 414 ", None),
+            ("POST", b"POST /ascii/a HTTP/1.0\r\nContent-Length: 0\r\n\r\n",
+             b"HTTP/1.0 501 ", None),
+            ("path without its slash", b"GET ascii/a HTTP/1.0\r\n\r\n", b"HTTP/1.0 200 ",
+             b"0bad request path"),
             # A line that is no request gets the bare page of an HTTP/0.9 answer.
             ("not a request line", b"hello\r\n\r\n", b"<!DOCTYPE", b"Error code: 400"),
         ]
