@@ -75,9 +75,9 @@ class WebServer:
                          "down": self.down_port, "certificate": certificate, "key": key,
                          "longest": LONGEST_REQUEST_LINE}
         self.error_log = self.folder / "error.log"
-        self.process = subprocess.Popen(self.command(), stdin=subprocess.DEVNULL,
-                                        stdout=subprocess.DEVNULL,
-                                        stderr=open(self.folder / "stderr.log", "wb"))
+        with open(self.folder / "stderr.log", "wb") as errors:
+            self.process = subprocess.Popen(self.command(), stdin=subprocess.DEVNULL,
+                                            stdout=subprocess.DEVNULL, stderr=errors)
         try:
             for port in (self.http_port, self.https_port, self.down_port):
                 wait_for_port(port, self.process, self.log)
