@@ -78,9 +78,9 @@ class RequestBytes(ClientTestCase):
         result = self.run_client([*arguments[:-1], peer.address, *arguments[-1]], stdin=stdin)
         peer.stop()
         self.assertAccepted(result)
-        self.assertEqual(len(peer.requests), 1)
+        self.assertEqual(peer.connections, 1)
         self.address = peer.address
-        return peer.requests[0]
+        return peer.received
 
     def test_examples(self):
         job = bytes(range(256)) * 3
