@@ -147,7 +147,8 @@ check_zip() {
     local held
     held=$(cd "$folder" && ls | sort | tr '\n' ' ')
     [[ $held == "README.txt dw.env tagwcl.exe " ]] || fail "$zip holds: $held"
-    python3 - "$folder" "$version" <<'EOF' || fail "$zip: README.txt, dw.env or the resources of tagwcl.exe"
+    # The system's Python, which has the pefile of the Debian package.
+    /usr/bin/python3 - "$folder" "$version" <<'EOF' || fail "$zip: README.txt, dw.env or the resources of tagwcl.exe"
 import pathlib, sys
 import pefile
 
