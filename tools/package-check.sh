@@ -10,6 +10,8 @@
 #      tagwcl.exe carries the version resource and manifest; one label goes
 #      through it under Wine to the stand-in server.
 # Last, for each: "tagwcl --version" names the project version.
+# The deb check installs and purges the package tagwcl on this machine: a
+# tagwcl package installed before is gone afterwards.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD

@@ -6,6 +6,11 @@
 # packed from the windows preset's build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# Reuse earlier compilations when ccache is there (CMake reads the launcher
+# from the environment).
+if command -v ccache >/dev/null; then
+    export CMAKE_CXX_COMPILER_LAUNCHER="${CMAKE_CXX_COMPILER_LAUNCHER:-ccache}"
+fi
 
 case "${1:-deb}" in
 deb)
