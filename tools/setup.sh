@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what building and testing need on a fresh Debian machine; with
 # the preset "windows" among the arguments also the Windows cross compiler,
-# GoogleTest's sources and Wine.
+# GoogleTest's sources and Wine; with "package" what makes the Debian package
+# (dpkg-shlibdeps) and with "package-check" what checks the packages.
 # Idempotent: only packages that are missing are installed.
 #   tools/setup.sh [preset...]
 set -euo pipefail
@@ -17,6 +18,14 @@ packages+=("${web_servers[@]}")
 for preset in "$@"; do
     if [[ "$preset" == windows ]]; then
         packages+=(g++-mingw-w64-x86-64-posix googletest wine64 perl make)
+    fi
+    if [[ "$preset" == package ]]; then
+        packages+=(dpkg-dev file)
+    fi
+    if [[ "$preset" == package-check ]]; then
+        # lintian; man for man -w; bash-completion to try the completion;
+        # pefile reads the version resource and manifest of tagwcl.exe.
+        packages+=(lintian man-db bash-completion python3-pefile unzip)
     fi
 done
 
