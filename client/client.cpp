@@ -8,13 +8,16 @@
 
 jtClient::jtClient()
     : bannerPending(1), usageWanted(0), secure(0), verbose(0), urlBase(nullptr), urlData(nullptr),
-      formatNumber(formatAscii) {
+      formatNumber(formatAscii), dotsPerMm(8) {
     clearText(message);
     clearText(serverAddress);
     clearText(printerName);
+    clearText(previewFile);
 }
 
-jtClient::~jtClient() { ReleaseUrls(); }
+jtClient::~jtClient() {
+    ReleaseUrls();
+}
 
 void jtClient::ReleaseUrls() {
     releaseBlock(urlData);
@@ -24,6 +27,9 @@ void jtClient::ReleaseUrls() {
 }
 
 bool jtClient::Run() {
+    if (previewAsked()) {
+        return RunPreview();
+    }
     bool ok = Prepare();
     if (ok) {
         ok = Submit();
