@@ -74,9 +74,25 @@ void drawText(EplState& state, const CommandFields& p, const char* data, int32_t
     char shown[dataCapacity * 3 + 1];
     const int32_t length = toUtf8(data, count, false, shown, sizeof shown);
     const FieldPlace place{fieldNumber(p, 0, 0), fieldNumber(p, 1, 0), false,
-                           degreesOf(fieldNumber(p, 2, 0)),
-                           fieldLetter(p, 6, 'N') == 'R' ? 1U : 0U};
+                           degreesOf(fieldNumber(p, 2, 0)), 0};
+    const int32_t first = state.picture->ElementTotal();
     state.failed = !layoutText(*state.picture, place, cell, shown, length, TextBlock{0, 1, 0, 'L'});
+    if (state.failed || fieldLetter(p, 6, 'N') != 'R') {
+        return;
+    }
+    // Reverse: white characters on a black field the size of the text.
+    const DrawnElement text = state.picture->Element(first);
+    DrawnElement* field = state.picture->AddElement(elementBox);
+    DrawnElement* white = state.picture->AddElement(elementText);
+    if (field == nullptr || white == nullptr) {
+        state.failed = true;
+        return;
+    }
+    *field = text;
+    field->kind = elementBox;
+    field->textOffset = -1;
+    *white = text;
+    white->white = 1;
 }
 
 // B p1,p2,p3,p4,p5,p6,p7,p8,"DATA": x, y, rotation, type, narrow, wide,

@@ -135,10 +135,14 @@ bool layoutBars(dwLabelPicture& picture, const FieldPlace& place, const BarcodeR
         return false;
     }
     if (lineHeight > 0) {
+        // The line in the proportions of a fixed-pitch cell, advance two
+        // thirds of the height, and never wider than the bars.
         const int32_t characters = utf8Characters(row.shown, row.shownLength);
-        const int32_t advance = characters > 0 ? width / characters : width;
-        FontCell cell{lineHeight, advance > lineHeight / 2 ? lineHeight / 2 : advance,
-                      advance > lineHeight / 2 ? lineHeight / 2 : advance, 1};
+        int32_t advance = lineHeight * 2 / 3;
+        if (characters > 0 && advance * characters > width) {
+            advance = width / characters;
+        }
+        const FontCell cell{lineHeight, advance, advance, 1};
         const int32_t lineWidth = characters * cell.advance;
         const int32_t lineTop = lineAbove ? fieldTop : barsTop + barHeight + row.guardExtra;
         if (!addTextLine(picture, place, cell, place.x + (width - lineWidth) / 2, lineTop,

@@ -431,7 +431,7 @@ bool readZpl(const char* text, int32_t length, dwLabelPicture& picture) {
     }
     if (picture.LabelCount() == 0) {
         (void)picture.StartLabel();
-        picture.NoteOmitted("^XA", 1, "no label format in the text");
+        picture.NoteOmitted("text", 1, "no ^XA label format in it");
     }
     return true;
 }
