@@ -99,7 +99,10 @@ bool jtClient::ApplyPreviewOption(const char* argument, bool* valid) {
     return false;
 }
 
+// Nothing is sent, so -s and -v change nothing; no banner either, which on
+// standard output would spoil a picture written there.
 bool jtClient::RunPreview() {
+    bannerPending = 0;
     char argument[argumentCapacity + 1];
     dwBufferDynamic labelText;
     int32_t labelLines = 0;

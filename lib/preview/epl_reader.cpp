@@ -57,6 +57,10 @@ bool openLabel(EplState& state) {
     return true;
 }
 
+int32_t clampTo(int32_t value, int32_t lowest, int32_t highest) {
+    return value < lowest ? lowest : (value > highest ? highest : value);
+}
+
 int32_t degreesOf(int32_t rotation) {
     return rotation >= 1 && rotation <= 3 ? rotation * 90 : 0;
 }
@@ -65,7 +69,7 @@ int32_t degreesOf(int32_t rotation) {
 void drawText(EplState& state, const CommandFields& p, const char* data, int32_t count,
               int32_t line) {
     FontCell cell{};
-    const char font = p.count > 3 && p.length[3] == 1 ? p.start[3][0] : 0;
+    const char font = p.count > 3 && p.length[3] == 1 ? p.start[3][0] : '\0';
     if (!eplFont(font, fieldNumber(p, 4, 1), fieldNumber(p, 5, 1), state.picture->DotsPerMm(),
                  cell)) {
         state.picture->NoteOmitted("A", line, "font not resident");
@@ -103,8 +107,9 @@ void drawBarcode(EplState& state, const CommandFields& p, const char* data, int3
     if (p.count > 3) {
         std::memcpy(type, p.start[3], static_cast<size_t>(p.length[3] < 7 ? p.length[3] : 7));
     }
-    const int32_t narrow = fieldNumber(p, 4, 2) < 1 ? 1 : fieldNumber(p, 4, 2);
-    const int32_t wide = fieldNumber(p, 5, narrow * 3);
+    // Bars of 1 to 10 dots, wide ones up to three times the widest narrow.
+    const int32_t narrow = clampTo(fieldNumber(p, 4, 2), 1, 10);
+    const int32_t wide = clampTo(fieldNumber(p, 5, narrow * 3), narrow, 30);
     BarcodeRow row;
     char reason[128];
     clearText(reason);

@@ -86,7 +86,8 @@ bool layoutText(dwLabelPicture& picture, const FieldPlace& place, const FontCell
         int32_t next = count;
         const int32_t length =
             wrapped ? nextLine(text + at, count - at, cell, block.width, &next) : count - at;
-        next = wrapped ? next : count - at;
+        // Every line takes at least one byte, so the loop ends.
+        next = wrapped ? (next < 1 ? 1 : next) : count - at;
         const int32_t lineWidth = utf8Characters(text + at, length) * cell.advance;
         int32_t x = place.x;
         if (wrapped && block.justify == 'C') {

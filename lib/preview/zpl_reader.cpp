@@ -133,7 +133,7 @@ void drawBarcode(ZplState& state, const char* data, int32_t count) {
     char reason[128];
     clearText(reason);
     bool encoded = false;
-    int32_t height = state.barHeight;
+    int32_t height = 0;
     char shownFlag = 'Y';
     char above = 'N';
     const char* name = "^BC";
@@ -296,7 +296,8 @@ bool apply(ZplState& state, const char* code, const char* parameters, int32_t co
         state.homeY = 0;
         clearField(field);
     } else if (is("XZ")) {
-        clearField(field);
+        // A field left open is drawn, as if ^FS had closed it.
+        finishField(state);
     } else if (is("FO") || is("FT")) {
         setOrigin(state, p, is("FT"));
     } else if (is("LH")) {

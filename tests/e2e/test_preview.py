@@ -70,11 +70,12 @@ class PreviewCommandLine(ClientTestCase):
         self.assertEqual(texts[:2], ["127.0.0.1:9", "second <&> line"])
 
     def test_picture_on_standard_output_at_each_resolution(self):
-        # 4 x 6 inches at 203, 300 and 600 dots per inch.
+        # 4 x 6 inches at 203, 300 and 600 dots per inch; -v adds no banner
+        # that would spoil the picture.
         for dots, view in (("8", "0 0 812 1218"), ("12", "0 0 1200 1800"),
                            ("24", "0 0 2400 3600")):
             with self.subTest(dots):
-                result = self.run_client(["-zpl", "--preview=-", "--dpmm=" + dots],
+                result = self.run_client(["-v", "-zpl", "--preview=-", "--dpmm=" + dots],
                                          stdin=b"^XA^FO10,10^FDHi^FS^XZ")
                 self.assertEqual(result.status, 0, result)
                 root = ElementTree.fromstring(result.output)

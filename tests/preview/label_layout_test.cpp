@@ -97,6 +97,7 @@ TEST(LabelLayout, CommandsGiveTheirElements) {
          zpl,
          "^XA^FO1,2^FDABC^FS^XZ",
          {"text 1,2 18x9 'ABC'"}},
+        {"a field left open is drawn at ^XZ", zpl, "^XA^FO1,2^FDABC^XZ", {"text 1,2 18x9 'ABC'"}},
         {"scalable font from ^CF", zpl, "^XA^CF0,40^FO5,6^FDHi^FS^XZ", {"text 5,6 h40 'Hi'"}},
         {"typeset: the baseline, 3/4 down the cell",
          zpl,
