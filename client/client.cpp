@@ -15,9 +15,7 @@ jtClient::jtClient()
     clearText(previewFile);
 }
 
-jtClient::~jtClient() {
-    ReleaseUrls();
-}
+jtClient::~jtClient() { ReleaseUrls(); }
 
 void jtClient::ReleaseUrls() {
     releaseBlock(urlData);
