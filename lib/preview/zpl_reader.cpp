@@ -295,8 +295,8 @@ bool apply(ZplState& state, const char* code, const char* parameters, int32_t co
         state.homeX = 0;
         state.homeY = 0;
         clearField(field);
-    } else if (is("XZ")) {
-        // A field left open is drawn, as if ^FS had closed it.
+    } else if (is("FS") || is("XZ")) {
+        // ^XZ draws a field left open, as if ^FS had closed it.
         finishField(state);
     } else if (is("FO") || is("FT")) {
         setOrigin(state, p, is("FT"));
@@ -316,8 +316,6 @@ bool apply(ZplState& state, const char* code, const char* parameters, int32_t co
     } else if (is("FD") || is("FV")) {
         field.data = parameters;
         field.dataLength = count;
-    } else if (is("FS")) {
-        finishField(state);
     } else if (is("FH")) {
         field.hexIndicator =
             count > 0 && parameters[0] != '\r' && parameters[0] != '\n' ? parameters[0] : '_';

@@ -184,23 +184,23 @@ TEST(LabelLayout, CommandsGiveTheirElements) {
 struct SizeCase {
     const char* name;
     Language language;
-    std::string text;
     int32_t dotsPerMm;
+    std::string text;
     std::vector<std::pair<int32_t, int32_t>> sizes;
 };
 
 TEST(LabelLayout, LabelSizes) {
     const SizeCase cases[] = {
-        {"^PW and ^LL", zpl, "^XA^PW400^LL300^XZ", 8, {{400, 300}}},
-        {"default of the picture", zpl, "^XA^XZ", 8, {{812, 1218}}},
-        {"each label its own", zpl, "^XA^PW400^XZ^XA^LL200^XZ", 8, {{400, 1218}, {812, 200}}},
+        {"^PW and ^LL", zpl, 8, "^XA^PW400^LL300^XZ", {{400, 300}}},
+        {"default of the picture", zpl, 8, "^XA^XZ", {{812, 1218}}},
+        {"each label its own", zpl, 8, "^XA^PW400^XZ^XA^LL200^XZ", {{400, 1218}, {812, 200}}},
         {"EPL q and Q, kept for the next label",
          epl,
-         "q400\nQ300,24\nN\nP1\nN\nP1\n",
          8,
+         "q400\nQ300,24\nN\nP1\nN\nP1\n",
          {{400, 300}, {400, 300}}},
-        {"EPL N after q reuses the empty label", epl, "q500\nN\nLO0,0,1,1\nP1\n", 8, {{500, 1218}}},
-        {"plain lines", ascii, "x", 8, {{812, 1218}}},
+        {"EPL N after q reuses the empty label", epl, 8, "q500\nN\nLO0,0,1,1\nP1\n", {{500, 1218}}},
+        {"plain lines", ascii, 8, "x", {{812, 1218}}},
     };
     for (const SizeCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -32,21 +32,21 @@ Drawn draw(uint32_t language, const std::string& text, int32_t dotsPerMm = 8) {
 struct SizeCase {
     const char* name;
     uint32_t language;
-    std::string text;
     int32_t dotsPerMm;
+    std::string text;
     const char* head; // the size attributes of the svg element
 };
 
 TEST(SvgOutput, SizeInMillimetresAndDots) {
     // 4 x 6 inches at 203, 300 and 600 dots per inch; labels 2 mm apart.
     const SizeCase cases[] = {
-        {"default at 8 dots per mm", previewZpl, "^XA^XZ", 8,
+        {"default at 8 dots per mm", previewZpl, 8, "^XA^XZ",
          "width=\"101.500mm\" height=\"152.250mm\" viewBox=\"0 0 812 1218\""},
-        {"default at 12 dots per mm", previewAscii, "x", 12,
+        {"default at 12 dots per mm", previewAscii, 12, "x",
          "width=\"100.000mm\" height=\"150.000mm\" viewBox=\"0 0 1200 1800\""},
-        {"default at 24 dots per mm", previewEpl, "N\nP1\n", 24,
+        {"default at 24 dots per mm", previewEpl, 24, "N\nP1\n",
          "width=\"100.000mm\" height=\"150.000mm\" viewBox=\"0 0 2400 3600\""},
-        {"two labels side by side", previewZpl, "^XA^PW400^LL300^XZ^XA^PW200^LL100^XZ", 8,
+        {"two labels side by side", previewZpl, 8, "^XA^PW400^LL300^XZ^XA^PW200^LL100^XZ",
          "width=\"77.000mm\" height=\"37.500mm\" viewBox=\"0 0 616 300\""},
     };
     for (const SizeCase& c : cases) {
