@@ -79,6 +79,7 @@ class RequestBytes(ClientTestCase):
         peer.stop()
         self.assertAccepted(result)
         self.assertEqual(peer.connections, 1)
+        self.address = peer.address
         return peer.received
 
     def test_examples(self):
@@ -102,8 +103,9 @@ class RequestBytes(ClientTestCase):
         for name, arguments, stdin, path in cases:
             with self.subTest(name):
                 request = self.request_for(arguments, stdin)
-                self.assertEqual(request, b"GET " + path + b" HTTP/1.0\n"
-                                 b"User-Agent: dwtcp/0.01 dwtcp/1.0\n\n")
+                self.assertEqual(request, b"GET " + path + b" HTTP/1.0\r\n"
+                                 b"Host: " + self.address.encode() + b"\r\n"
+                                 b"User-Agent: dwtcp/0.01 dwtcp/1.0\r\n\r\n")
 
     def test_arguments_past_the_63rd_are_ignored(self):
         lines = [f"L{n}" for n in range(3, 71)]  # arguments 3 to 70

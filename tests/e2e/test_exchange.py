@@ -67,6 +67,10 @@ class StandInServer(ClientTestCase):
         for line in trace:
             self.assertRegex(line, TRACE_LINE)
         self.assertTrue(any("get /ascii/line" in line for line in trace), result)
+        request = (b"GET /ascii/line HTTP/1.0\r\nHost: " + self.server.address.encode() +
+                   b"\r\nUser-Agent: dwtcp/0.01 dwtcp/1.0\r\n\r\n")
+        self.assertTrue(any(f"sending {len(request)} bytes on socket" in line for line in trace),
+                        result)
 
     def test_quiet_run_prints_only_the_result_line(self):
         result = self.run_client([self.server.address, "line"])
@@ -87,7 +91,10 @@ class StandInServer(ClientTestCase):
         result = self.run_client([self.server.address, "logged line"])
         self.assertAccepted(result)
         log = (self.folder / "message.log").read_bytes()
-        self.assertIn(b"GET /ascii/logged%20line HTTP/1.0", log)
+        # The bytes exactly as sent, between the record's empty line and its end.
+        self.assertIn(b"\r\n\r\nGET /ascii/logged%20line HTTP/1.0\r\nHost: " +
+                      self.server.address.encode() +
+                      b"\r\nUser-Agent: dwtcp/0.01 dwtcp/1.0\r\n\r\n\r\n", log)
         self.assertIn(b"accepted ascii, 1 line", log)
 
     def test_no_message_log_unless_asked(self):
