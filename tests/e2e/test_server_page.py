@@ -3,11 +3,13 @@ three jobs were sent with tagwcl. The screenshot is kept in the build folder
 (artifacts/label-server-page.png) for people to look at, not checked in."""
 
 import html.parser
+import http.server
 import json
 import pathlib
 import shutil
 import subprocess
 import tempfile
+import threading
 import urllib.error
 import urllib.request
 import xml.etree.ElementTree as ElementTree
@@ -47,6 +49,43 @@ def chromium(*arguments):
                               capture_output=True, timeout=BROWSER_SECONDS, check=True)
     finally:
         shutil.rmtree(profile, True)
+
+
+class StalePageFront(http.server.ThreadingHTTPServer):
+    """Serves a page kept from earlier once, then passes every request on to
+    the label server: a browser that shows the kept page sees the live list
+    only when the page's own script reloads it."""
+
+    def __init__(self, server_url, stale_page):
+        self.server_url = server_url
+        self.stale_page = stale_page
+        self.pages_served = 0
+        super().__init__(("127.0.0.1", 0), StalePageHandler)
+        threading.Thread(target=self.serve_forever, kwargs={"poll_interval": 0.1},
+                         daemon=True).start()
+
+    @property
+    def url(self):
+        return f"http://127.0.0.1:{self.server_address[1]}"
+
+
+class StalePageHandler(http.server.BaseHTTPRequestHandler):
+    def do_GET(self):
+        if self.path == "/" and self.server.pages_served == 0:
+            content_type, body = "text/html; charset=utf-8", self.server.stale_page
+        else:
+            with urllib.request.urlopen(self.server.server_url + self.path, timeout=60) as reply:
+                content_type, body = reply.headers.get("Content-Type"), reply.read()
+        if self.path == "/":
+            self.server.pages_served += 1
+        self.send_response(200)
+        self.send_header("Content-Type", content_type)
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
+
+    def log_message(self, *arguments):
+        pass
 
 
 class ServerPage(ClientTestCase):
@@ -105,3 +144,18 @@ class ServerPage(ClientTestCase):
         screenshot.unlink(missing_ok=True)
         chromium("--window-size=1000,900", f"--screenshot={screenshot}", self.server.url + "/")
         self.assertEqual(screenshot.read_bytes()[:8], b"\x89PNG\r\n\x1a\n")
+
+    def test_page_reloads_itself_when_a_job_arrives(self):
+        # The page as it was with three jobs, shown after a fourth arrived.
+        stale_page = self.fetch("/")[1]
+        self.assertAccepted(self.run_client(["-ascii", self.server.address], stdin=b"fourth\n"))
+        front = StalePageFront(self.server.url, stale_page)
+        self.addCleanup(front.server_close)
+        self.addCleanup(front.shutdown)
+        # Virtual time runs the page's polling timer without waiting for it.
+        dom = chromium("--virtual-time-budget=20000", "--dump-dom", front.url + "/")
+        items = PageItems()
+        items.feed(dom.stdout.decode("utf-8", "replace"))
+        self.assertEqual(items.jobs[0]["name"], "job-0004-ascii.txt", dom.stdout[-2000:])
+        self.assertEqual(len(items.jobs), 4)
+        self.assertGreaterEqual(front.pages_served, 2)
