@@ -30,9 +30,11 @@ class PageItems(html.parser.HTMLParser):
     def __init__(self):
         super().__init__()
         self.jobs = []
+        self.addresses = []  # every src and href
 
     def handle_starttag(self, tag, attributes):
         attributes = dict(attributes)
+        self.addresses += [attributes[name] for name in ("src", "href") if attributes.get(name)]
         if tag == "article" and attributes.get("class") == "job":
             self.jobs.append({"name": attributes.get("id"), "img": None, "download": None})
         elif self.jobs and tag == "img" and attributes.get("class") == "preview":
@@ -138,6 +140,10 @@ class ServerPage(ClientTestCase):
         self.assertEqual([job["img"] for job in items.jobs[1:]],
                          ["/previews/job-0002-epl.txt.svg", "/previews/job-0001-zpl.txt.svg"])
         self.assertIn("<summary>Label text</summary>", dom)
+        # Nothing from outside: the machines may have no internet.
+        self.assertTrue(items.addresses)
+        self.assertEqual([a for a in items.addresses if not a.startswith("/")], [])
+        self.assertNotIn("@import", dom)
         artifacts = pathlib.Path(TAGWCL).resolve().parents[1] / "artifacts"
         artifacts.mkdir(exist_ok=True)
         screenshot = artifacts / "label-server-page.png"
