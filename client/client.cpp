@@ -8,10 +8,11 @@
 
 jtClient::jtClient()
     : bannerPending(1), usageWanted(0), secure(0), verbose(0), infoWanted(infoNone),
-      urlBase(nullptr), urlData(nullptr), formatNumber(formatAscii) {
+      urlBase(nullptr), urlData(nullptr), formatNumber(formatAscii), dotsPerMm(8) {
     clearText(message);
     clearText(serverAddress);
     clearText(printerName);
+    clearText(previewFile);
 }
 
 jtClient::~jtClient() { ReleaseUrls(); }
@@ -26,6 +27,9 @@ void jtClient::ReleaseUrls() {
 // Help and the version are answers in themselves: shown, and the run
 // succeeds without a result line.
 bool jtClient::Run() {
+    if (previewAsked()) {
+        return RunPreview();
+    }
     bool ok = Prepare();
     if (infoWanted == infoHelp) {
         ShowUsage();

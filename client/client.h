@@ -64,6 +64,10 @@ class jtClient {
     // Sends the request and judges the answer; prints the green line on success.
     [[nodiscard]] bool Submit();
 
+    // --preview=FILE: the label drawn as an SVG picture instead of sent
+    // (client_preview.cpp); true when the picture was written.
+    [[nodiscard]] bool RunPreview();
+
     // The banner, once per run.
     void ShowBanner();
     // The banner (when still pending), then the 24 usage lines.
@@ -121,6 +125,11 @@ class jtClient {
     // The red result line: "0" + message, the message's own leading "0" kept once.
     void ShowFailure() const;
     void ReleaseUrls();
+    // The preview run's own option: "--preview=FILE" or "--dpmm=N"; false
+    // when argument is neither. A bad value fails the run (*valid false).
+    bool ApplyPreviewOption(const char* argument, bool* valid);
+    // The label text drawn; the picture written and its report on standard error.
+    [[nodiscard]] bool DrawPreview(dwBufferDynamic& labelText);
 
     char message[clientMessageCapacity + 1];             // the failure that ends the run
     uint32_t bannerPending;                              // 1 until the banner is shown
@@ -133,4 +142,9 @@ class jtClient {
     char* urlData;                                       // owned heap text; null until composed
     uint32_t formatNumber;                               // a LabelFormat; ascii by default
     char printerName[printerNameCapacity + 1];           // from -print=; blank otherwise
+    char previewFile[argumentCapacity + 1];              // from --preview=; blank otherwise
+    int32_t dotsPerMm;                                   // from --dpmm=; 8 by default
 };
+
+// True when one of the arguments looked at asks for a preview ("--preview=").
+bool previewAsked();

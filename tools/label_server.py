@@ -18,7 +18,8 @@ lines one per line or the job's exact bytes, and the reply body is one line:
 
 It prints the URL it listens on (and, for HTTPS, the dw.env line that
 trusts its certificate authority), logs one line per request to standard
-error and stops on SIGTERM or Ctrl-C. Python 3 standard library only; the
+error and stops on SIGTERM or Ctrl-C. GET / shows the jobs received, drawn
+(label_server_page.py). Python 3 standard library only; the
 certificates are made with the openssl command.
 
 A job is never overwritten: each takes the number after the highest in the
@@ -39,6 +40,8 @@ import ssl
 import subprocess
 import sys
 import threading
+
+import label_server_page
 
 LABEL_FORMATS = ("epl", "zpl", "ascii")
 PRINT_PREFIX = "print-"
@@ -235,6 +238,8 @@ class LabelHandler(http.server.BaseHTTPRequestHandler):
             self.close_connection = True
 
     def do_GET(self):
+        if self.server.pages is not None and self.send_page():
+            return
         self.answer = self.server.service.answer(self.path)
         body = self.answer.encode("utf-8")
         self.send_response(200)
@@ -242,6 +247,23 @@ class LabelHandler(http.server.BaseHTTPRequestHandler):
         self.send_header("Content-Length", str(len(body)))
         self.end_headers()
         self.wfile.write(body)
+
+    def send_page(self):
+        """The job pages of label_server_page; False for any other path."""
+        page = self.server.pages.answer(self.path)
+        if page is None:
+            return False
+        status, content_type, headers, body = page
+        self.answer = f"page {status}"
+        self.send_response(status)
+        self.send_header("Content-Type", content_type)
+        self.send_header("Content-Length", str(len(body)))
+        self.send_header("X-Content-Type-Options", "nosniff")
+        for name, value in headers.items():
+            self.send_header(name, value)
+        self.end_headers()
+        self.wfile.write(body)
+        return True
 
     def log_request(self, code="-", size="-"):
         # A request refused before its line was read whole has no path.
@@ -259,6 +281,7 @@ class LabelServer(http.server.ThreadingHTTPServer):
         super().__init__(("127.0.0.1", port), LabelHandler)
         self.service = service
         self.tls_context = tls_context
+        self.pages = None  # label_server_page.JobPages, when the pages are served
         self.longest_request = longest_request
         self.free_slots = threading.BoundedSemaphore(connections)
 
@@ -331,6 +354,8 @@ def parse_arguments(argv):
     parser.add_argument("--state", default=".label-server",
                         help="folder for the certificates and the spool (default .label-server)")
     parser.add_argument("--spool", help="folder for the job files (default <state>/spool)")
+    parser.add_argument("--tagwcl", help="the tagwcl that draws the job pictures "
+                        "(default $TAGWCL, then build/release/client/tagwcl, then the PATH)")
     parser.add_argument("--printers", default="",
                         help="comma-separated page printer names; any name when not given")
     parser.add_argument("--longest-request", type=positive, default=LONGEST_REQUEST_LINE,
@@ -367,6 +392,7 @@ def main(argv):
         print(f"label server: can not listen on 127.0.0.1:{options.port}: {reason}",
               file=sys.stderr, flush=True)
         return 1
+    server.pages = label_server_page.JobPages(spool.folder, options.tagwcl)
     scheme = "https" if options.https else "http"
     print(f"label server listening on {scheme}://127.0.0.1:{server.server_address[1]}"
           f" (spool {spool.folder}, pid {os.getpid()})", flush=True)
