@@ -210,11 +210,12 @@ def accept_until_stopped(listener, stopping):
 
 
 class LoopbackPeer:
-    """A TCP peer on 127.0.0.1 for one connection: it reads the request head,
-    records it, then answers with reply bytes and closes, or holds the
-    connection open (hold=True) until stopped. Gives up after WAIT_SECONDS."""
+    """A TCP peer on 127.0.0.1 (or another loopback host, "::1" for one on
+    IPv6) for one connection: it reads the request head, records it, then
+    answers with reply bytes and closes, or holds the connection open
+    (hold=True) until stopped. Gives up after WAIT_SECONDS. port 0: any."""
 
-    def __init__(self, reply=b"", hold=False, close_after_reply=True):
+    def __init__(self, reply=b"", hold=False, close_after_reply=True, host="127.0.0.1", port=0):
         self.reply = reply
         self.hold = hold
         self.close_after_reply = close_after_reply
@@ -223,10 +224,12 @@ class LoopbackPeer:
         self.got_request = threading.Event()
         self.done = threading.Event()
         self.stopping = threading.Event()
-        self.listener = socket.create_server(("127.0.0.1", 0))
+        family = socket.AF_INET6 if ":" in host else socket.AF_INET
+        self.listener = socket.create_server((host, port), family=family)
         # Short waits, so that stop ends the accept loop at once.
         self.listener.settimeout(0.1)
-        self.address = f"127.0.0.1:{self.listener.getsockname()[1]}"
+        self.port = self.listener.getsockname()[1]
+        self.address = f"[{host}]:{self.port}" if ":" in host else f"{host}:{self.port}"
         self.thread = threading.Thread(target=self._serve, daemon=True)
         self.thread.start()
 
