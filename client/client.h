@@ -66,6 +66,11 @@ class jtClient {
     const char* UrlData() const { return urlData; }
 
   private:
+    // The address in URL form ("http://" or "https://", any letter case,
+    // host and port, an optional "/") taken apart: the address keeps host
+    // and port, https:// sets secure. False with the message for http://
+    // with -s, or a user part, path or query. Other addresses stay as given.
+    [[nodiscard]] bool TakeUrlForm();
     // One option argument (its first character is "-"): false for an
     // unknown one, with "unknown option <argument>" in the message area.
     [[nodiscard]] bool ApplyOption(char* argument);
@@ -87,14 +92,14 @@ class jtClient {
     void ShowFailure() const;
     void ReleaseUrls();
 
-    char message[clientMessageCapacity + 1];             // the failure that ends the run
-    uint32_t bannerPending;                              // 1 until the banner is shown
-    uint32_t usageWanted;                                // 1: usage text before the result line
-    uint32_t secure;                                     // 1: https instead of http
-    uint32_t verbose;                                    // 1: banner, request lines, transfer trace
-    char serverAddress[serverAddressCapacity + 1];       // first argument that is not an option
-    char* urlBase;                                       // owned heap text; null until composed
-    char* urlData;                                       // owned heap text; null until composed
-    uint32_t formatNumber;                               // a LabelFormat; ascii by default
-    char printerName[printerNameCapacity + 1];           // from -print=; blank otherwise
+    char message[clientMessageCapacity + 1];       // the failure that ends the run
+    uint32_t bannerPending;                        // 1 until the banner is shown
+    uint32_t usageWanted;                          // 1: usage text before the result line
+    uint32_t secure;                               // 1: https instead of http
+    uint32_t verbose;                              // 1: banner, request lines, transfer trace
+    char serverAddress[serverAddressCapacity + 1]; // first argument that is not an option
+    char* urlBase;                                 // owned heap text; null until composed
+    char* urlData;                                 // owned heap text; null until composed
+    uint32_t formatNumber;                         // a LabelFormat; ascii by default
+    char printerName[printerNameCapacity + 1];     // from -print=; blank otherwise
 };

@@ -6,7 +6,7 @@ form that is silently reinterpreted shows up as a connection."""
 import socket
 import unittest
 
-from harness import ClientTestCase, LoopbackPeer, http_reply
+from harness import ClientTestCase, LabelServer, LoopbackPeer, http_reply
 
 
 def peer(testcase, host="127.0.0.1", port=0, reply=b"1printed"):
@@ -78,6 +78,56 @@ class DottedAddresses(ClientTestCase):
             with self.subTest(written):
                 result = self.run_client([f"{written}:{target.port}", "label"])
                 self.assertRefused(result, f"0bad address {written}")
+        target.stop()
+        self.assertEqual(target.connections, 0)
+
+
+class UrlForms(ClientTestCase):
+    def test_http_form_sends_the_same_request_as_the_bare_address(self):
+        plain = peer(self)
+        self.assertAccepted(self.run_client([plain.address, "label"]))
+        plain.stop()
+        for form in ("http://{}", "http://{}/", "HTTP://{}/", "Http://{}"):
+            with self.subTest(form):
+                target = peer(self)
+                result = self.run_client([form.format(target.address), "label"])
+                self.assertAccepted(result)
+                target.stop()
+                self.assertEqual(target.requests, plain.requests)
+
+    def test_https_form_turns_on_tls(self):
+        server = LabelServer(self.folder, https=True)
+        self.addCleanup(server.stop)
+        (self.folder / "dw.env").write_text(f"DW_TRUST_CA={server.trust_file}\n")
+        for form in ("https://{}/", "HTTPS://{}", "https://{}"):
+            with self.subTest(form):
+                result = self.run_client([form.format(server.address), "label"])
+                self.assertAccepted(result)
+        # With -s as well it is the same request; without TLS the server
+        # would have refused it.
+        self.assertAccepted(self.run_client(["-s", f"https://{server.address}", "label"]))
+        self.assertEqual(len(server.spooled()), 4)
+
+    def test_refused_forms_send_nothing(self):
+        target = peer(self)
+        address = target.address
+        cases = [
+            (["-s", f"http://{address}", "x"], "0https:// or -s, not http:// with -s"),
+            ([f"http://{address}/", "-s", "x"], "0https:// or -s, not http:// with -s"),
+            ([f"http://{address}/print", "x"],
+             f"0address http://{address}/print holds a path; give host and port only"),
+            ([f"http://{address}//", "x"],
+             f"0address http://{address}// holds a path; give host and port only"),
+            ([f"http://{address}?a=1", "x"],
+             f"0address http://{address}?a=1 holds a query; give host and port only"),
+            ([f"http://{address}/#top", "x"],
+             f"0address http://{address}/#top holds a path; give host and port only"),
+            ([f"https://user@{address}/", "x"],
+             f"0address https://user@{address}/ holds a user part; give host and port only"),
+        ]
+        for arguments, line in cases:
+            with self.subTest(arguments=arguments):
+                self.assertRefused(self.run_client(arguments), line)
         target.stop()
         self.assertEqual(target.connections, 0)
 
