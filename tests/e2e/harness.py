@@ -141,9 +141,11 @@ class ClientTestCase(unittest.TestCase):
 class LabelServer:
     """tools/label_server.py in a child process, on a free port."""
 
-    def __init__(self, folder, https=False, printers=None):
+    def __init__(self, folder, https=False, printers=None, bind=None):
         self.state = pathlib.Path(folder) / "server"
         arguments = [sys.executable, str(LABEL_SERVER), "--state", str(self.state)]
+        if bind:
+            arguments += ["--bind", bind]
         if https:
             arguments.append("--https")
         if printers:

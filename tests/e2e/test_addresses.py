@@ -4,9 +4,12 @@ is sent; peers stand ready where today's reading of a form would land, so a
 form that is silently reinterpreted shows up as a connection."""
 
 import socket
+import ssl
+import subprocess
+import threading
 import unittest
 
-from harness import ClientTestCase, LabelServer, LoopbackPeer, http_reply
+from harness import LAUNCHER, WAIT_SECONDS, ClientTestCase, LabelServer, LoopbackPeer, http_reply
 
 
 def peer(testcase, host="127.0.0.1", port=0, reply=b"1printed"):
@@ -130,6 +133,124 @@ class UrlForms(ClientTestCase):
                 self.assertRefused(self.run_client(arguments), line)
         target.stop()
         self.assertEqual(target.connections, 0)
+
+
+NO_IPV6 = "this machine has no IPv6 loopback (::1): IPv6 forms untested"
+
+
+@unittest.skipUnless(ipv6_loopback(), NO_IPV6)
+class Ipv6(ClientTestCase):
+    def test_literal_forms_reach_a_peer_on_the_ipv6_loopback(self):
+        plain = peer(self)
+        self.assertAccepted(self.run_client([plain.address, "label"]))
+        plain.stop()
+        for form in ("[::1]:{}", "[0:0::1]:{}", "http://[::1]:{}/", "[::0001]:0{}"):
+            with self.subTest(form):
+                target = peer(self, host="::1")
+                result = self.run_client([form.format(target.port), "label"])
+                self.assertAccepted(result)
+                target.stop()
+                # The request is the same bytes as over IPv4.
+                self.assertEqual(target.requests, plain.requests)
+
+    def test_servers_on_one_family_or_both(self):
+        for bind, reachable in (("::1", ["[::1]"]), ("127.0.0.1", ["127.0.0.1"]),
+                                ("::", ["[::1]", "127.0.0.1"])):
+            with self.subTest(bind=bind):
+                server = LabelServer(self.folder / bind.replace(":", "_"), bind=bind)
+                self.addCleanup(server.stop)
+                if ":" in bind:
+                    self.assertTrue(server.url.startswith(f"http://[{bind}]:"), server.url)
+                for host in ("[::1]", "127.0.0.1"):
+                    result = self.run_client([f"{host}:{server.port}", "label"])
+                    if host in reachable:
+                        self.assertAccepted(result)
+                    else:
+                        self.assertRefused(result, "0socket connect refused, is server running?"
+                                           f" [10061] to {host}:{server.port}")
+                server.stop()
+
+    def test_trace_and_messages_put_brackets_before_the_port(self):
+        target = peer(self, host="::1")
+        result = self.run_client(["-v", f"[0:0::1]:{target.port}", "label"])
+        self.assertAccepted(result)
+        self.assertTrue(any(f"for [::1]:{target.port}" in line for line in result.lines), result)
+        target.stop()
+        closed = target.port
+        result = self.run_client([f"[::1]:{closed}", "label"])
+        self.assertRefused(
+            result, f"0socket connect refused, is server running? [10061] to [::1]:{closed}")
+
+    def test_malformed_and_zoned_literals(self):
+        cases = [("[::1", "0bad address [::1"), ("[::g]:80", "0bad address ::g"),
+                 ("[127.0.0.1]:80", "0bad address 127.0.0.1"), ("1:2:3", "0bad address 1:2:3")]
+        if not LAUNCHER:
+            # No interface has this name, so the zone cannot be resolved.
+            cases.append(("[fe80::1%nosuchif9]:80",
+                          "0bad address fe80::1%nosuchif9 (zone nosuchif9 not found)"))
+        for address, line in cases:
+            with self.subTest(address):
+                self.assertRefused(self.run_client([address, "label"]), line)
+
+
+def ipv6_tls_peer(testcase, cert, key):
+    """One TLS connection on [::1] with the given certificate, answering
+    "1ok"; returns its port."""
+    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    context.load_cert_chain(str(cert), str(key))
+    listener = socket.create_server(("::1", 0), family=socket.AF_INET6)
+    listener.settimeout(WAIT_SECONDS)
+    testcase.addCleanup(listener.close)
+
+    def serve():
+        try:
+            connection, _ = listener.accept()
+            connection.settimeout(WAIT_SECONDS)
+            with context.wrap_socket(connection, server_side=True) as tls:
+                tls.recv(65536)
+                tls.sendall(http_reply(b"1ok"))
+        except (OSError, ssl.SSLError):
+            pass
+
+    thread = threading.Thread(target=serve, daemon=True)
+    thread.start()
+    testcase.addCleanup(thread.join, WAIT_SECONDS + 1)
+    return listener.getsockname()[1]
+
+
+@unittest.skipUnless(ipv6_loopback(), NO_IPV6)
+class Ipv6Tls(ClientTestCase):
+    def setUp(self):
+        super().setUp()
+        self.server = LabelServer(self.folder, https=True, bind="::1")
+        self.addCleanup(self.server.stop)
+        (self.folder / "dw.env").write_text(f"DW_TRUST_CA={self.server.trust_file}\n")
+
+    def test_a_certificate_for_the_address_is_checked_in_its_one_form(self):
+        for form in ("[::1]:{}", "[0:0::1]:{}", "https://[::1]:{}/"):
+            with self.subTest(form):
+                arguments = [form.format(self.server.port), "label"]
+                if not form.startswith("https"):
+                    arguments.insert(0, "-s")
+                self.assertAccepted(self.run_client(arguments))
+
+    def test_a_certificate_without_the_address_is_refused(self):
+        # From the same authority, but made out to 127.0.0.1 alone.
+        state = self.server.state
+        key, request, cert = self.folder / "v4.key", self.folder / "v4.csr", self.folder / "v4.pem"
+        extensions = self.folder / "v4.ext"
+        extensions.write_text("subjectAltName=IP:127.0.0.1\nextendedKeyUsage=serverAuth\n")
+        quiet = {"check": True, "stdout": subprocess.DEVNULL, "stderr": subprocess.DEVNULL}
+        subprocess.run(["openssl", "req", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
+                        "-nodes", "-keyout", str(key), "-out", str(request), "-subj", "/CN=v4"],
+                       **quiet)
+        subprocess.run(["openssl", "x509", "-req", "-in", str(request), "-CA", str(state / "ca.pem"),
+                        "-CAkey", str(state / "ca.key"), "-CAcreateserial", "-out", str(cert),
+                        "-days", "1", "-extfile", str(extensions)], **quiet)
+        port = ipv6_tls_peer(self, cert, key)
+        result = self.run_client(["-s", f"[::1]:{port}", "label"])
+        self.assertEqual(result.status, 1, result)
+        self.assertIn("SSL_connect", result.result_line, result)
 
 
 if __name__ == "__main__":

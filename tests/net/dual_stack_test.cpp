@@ -159,9 +159,10 @@ class LoopbackEnd {
             request.append(chunk, static_cast<size_t>(got));
         }
         const std::string reply = "HTTP/1.0 200 OK\r\nContent-Length: 3\r\n\r\n1ok";
+        // Counted before the close, which ends the client's read.
+        served_ += 1;
         (void)send(connection, reply.data(), reply.size(), MSG_NOSIGNAL);
         close(connection);
-        served_ += 1;
     }
 
     int socket_ = -1;
