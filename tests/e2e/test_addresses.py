@@ -3,6 +3,7 @@ read as written, URL forms, IPv6. Every wrong form must fail before anything
 is sent; peers stand ready where today's reading of a form would land, so a
 form that is silently reinterpreted shows up as a connection."""
 
+import re
 import socket
 import ssl
 import subprocess
@@ -16,6 +17,11 @@ def peer(testcase, host="127.0.0.1", port=0, reply=b"1printed"):
     started = LoopbackPeer(http_reply(reply), host=host, port=port)
     testcase.addCleanup(started.stop)
     return started
+
+
+def without_host(request):
+    """The request without its Host line, which names the port of each peer."""
+    return re.sub(rb"Host: [^\r\n]*\r?\n", b"", request)
 
 
 def ipv6_loopback():
@@ -96,7 +102,8 @@ class UrlForms(ClientTestCase):
                 result = self.run_client([form.format(target.address), "label"])
                 self.assertAccepted(result)
                 target.stop()
-                self.assertEqual(target.requests, plain.requests)
+                self.assertEqual(without_host(target.received), without_host(plain.received))
+                self.assertIn(f"Host: {target.address}\r\n".encode(), target.received)
 
     def test_https_form_turns_on_tls(self):
         server = LabelServer(self.folder, https=True)
@@ -150,8 +157,10 @@ class Ipv6(ClientTestCase):
                 result = self.run_client([form.format(target.port), "label"])
                 self.assertAccepted(result)
                 target.stop()
-                # The request is the same bytes as over IPv4.
-                self.assertEqual(target.requests, plain.requests)
+                # The same bytes as over IPv4 but for the Host value, which
+                # holds the address in its one form, in brackets.
+                self.assertEqual(without_host(target.received), without_host(plain.received))
+                self.assertIn(f"Host: [::1]:{target.port}\r\n".encode(), target.received)
 
     def test_servers_on_one_family_or_both(self):
         for bind, reachable in (("::1", ["[::1]"]), ("127.0.0.1", ["127.0.0.1"]),

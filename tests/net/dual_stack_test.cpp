@@ -6,7 +6,7 @@
 
 #include "net/http_client.h"
 
-#include "net/trace_recorder.h"
+#include "support/trace_recorder.h"
 
 #include <algorithm>
 #include <arpa/inet.h>
