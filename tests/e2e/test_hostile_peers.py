@@ -113,10 +113,11 @@ class HostilePeers(ClientTestCase):
     def test_control_bytes_never_reach_the_terminal_raw(self):
         # Escape sequences and bare carriage returns in the status line, a
         # header the trace shows, and the body: under -v every trace line and
-        # the result line show them as "?" (a bare CR ends a trace line).
+        # the result line show them as "?" (a bare CR ends a trace line, and
+        # the answer's first line).
         cases = [
             ("accepted", b"HTTP/1.0 200 OK\x1b[2J\r\n", b"1 ok\x1b[0m\rforged", 0,
-             "1 ok?[0m?forged"),
+             "1 ok?[0m"),
             ("refused", b"HTTP/1.0 500 Jam\x1b]0;title\x07\rforged\r\n", b"0 jam\x1b[31m", 1,
              "0 jam?[31m"),
         ]
