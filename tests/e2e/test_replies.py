@@ -2,10 +2,12 @@
 well or badly, refuse the connection, or never answer."""
 
 import signal
+import threading
 import unittest
 
 from harness import (ClientTestCase, LoopbackPeer, WAIT_SECONDS, finish_client, http_reply,
                      start_client, unused_port)
+from peers import Peer
 
 
 class Replies(ClientTestCase):
@@ -161,30 +163,53 @@ class Replies(ClientTestCase):
 
 
 class Interrupt(ClientTestCase):
-    """Ctrl-C while the client waits for a reply that never comes."""
+    """Ctrl-C while the client waits: whether the server printed is unknown,
+    so the run fails, with one red result line."""
 
-    def interrupt_waiting_client(self, arguments):
-        peer = LoopbackPeer(hold=True)
-        self.addCleanup(peer.stop)
-        process, master = start_client([*arguments, peer.address, "line"], cwd=self.folder)
+    def interrupt_waiting_client(self, arguments, peer_arrived):
+        process, master = start_client([*arguments, "line"], cwd=self.folder)
         try:
-            self.assertTrue(peer.got_request.wait(WAIT_SECONDS), "no request reached the peer")
+            self.assertTrue(peer_arrived.wait(WAIT_SECONDS), "nothing reached the peer")
             process.send_signal(signal.SIGINT)
         finally:
             result = finish_client(process, master)
-            peer.stop()
         self.assertNotIn(b"\x1b", result.output)
         return result
 
-    def test_interrupt_ends_with_status_0(self):
-        result = self.interrupt_waiting_client([])
-        self.assertEqual(result.status, 0, result)
-        self.assertNotIn("interrupt, client going down", result.text)
+    def waiting_for_the_reply(self, arguments):
+        peer = LoopbackPeer(hold=True)
+        self.addCleanup(peer.stop)
+        result = self.interrupt_waiting_client([*arguments, peer.address], peer.got_request)
+        peer.stop()
+        return result
 
-    def test_verbose_interrupt_says_so(self):
-        result = self.interrupt_waiting_client(["-v"])
-        self.assertEqual(result.status, 0, result)
-        self.assertIn("interrupt, client going down", result.text)
+    def test_interrupt_while_waiting_for_the_reply_fails(self):
+        result = self.waiting_for_the_reply([])
+        self.assertEqual(result.lines, ["0interrupt, client going down"], result)
+        self.assertEqual(result.status, 1, result)
+
+    def test_verbose_interrupt_keeps_its_trace_line(self):
+        result = self.waiting_for_the_reply(["-v"])
+        self.assertRefused(result, "0interrupt, client going down")
+        self.assertRegex(result.lines[-2],
+                         r"^[ 1][0-9]:[0-5][0-9]:[0-5][0-9][ap] client [0-9]+: +interrupt, "
+                         r"client going down$", result)
+
+    def test_interrupt_during_the_tls_handshake_fails(self):
+        hello = threading.Event()
+
+        def silent_after_hello(peer, connection):
+            peer.received += connection.recv(65536)
+            hello.set()
+            peer.hold()
+
+        peer = Peer(silent_after_hello)
+        self.addCleanup(peer.stop)
+        result = self.interrupt_waiting_client(["-s", peer.address], hello)
+        peer.stop()
+        self.assertTrue(peer.received.startswith(b"\x16\x03"), peer.received[:16])
+        self.assertEqual(result.lines, ["0interrupt, client going down"], result)
+        self.assertEqual(result.status, 1, result)
 
 
 if __name__ == "__main__":
