@@ -124,6 +124,9 @@ class dwTcpHttp : public dwTcpClient {
     // The received reply by its framing after the read ended (closed: by
     // the peer's close): status taken, chunked body decoded.
     [[nodiscard]] bool JudgeReply(bool closed);
+    // "hint: the server expects TLS; add -s?" on standard error when a plain
+    // request was answered with a TLS record.
+    void HintAtTlsServer(const char* bytes, uint32_t count);
 
     char hostAndPort[httpHostCapacity + 1];        // bounded; the host, its ":port" taken off
     char basePath[httpBasePathCapacity + 1];       // bounded; from the first "/", last "/" removed

@@ -5,6 +5,7 @@
 
 #include "net/http_lines.h"
 #include "net/tcp_words.h"
+#include "net/tls_hints.h"
 #include "text/bounded_text.h"
 #include "text/message.h"
 
@@ -136,6 +137,7 @@ bool dwTcpHttp::JudgeReply(bool closed) {
     char* bytes = Received(&total);
     ReplyFrame frame;
     if (frameReply(bytes, total, closed, frame, message) != ReplyState::whole) {
+        HintAtTlsServer(bytes, total);
         return false;
     }
     char reason[replyReasonCapacity + 1];
@@ -148,12 +150,20 @@ bool dwTcpHttp::JudgeReply(bool closed) {
     return true;
 }
 
+// A plain request to a TLS server is answered with a TLS record (an alert).
+void dwTcpHttp::HintAtTlsServer(const char* bytes, uint32_t count) {
+    if (TlsMode() == tlsModeNone && looksLikeTlsRecord(bytes, count)) {
+        hintTlsServerOnPlainPort();
+    }
+}
+
 bool dwTcpHttp::IsComplete() {
     uint32_t total = 0;
     const char* bytes = Received(&total);
     ReplyFrame frame;
     const ReplyState state = frameReply(bytes, total, false, frame, message);
     if (state == ReplyState::broken) {
+        HintAtTlsServer(bytes, total);
         stopReading = true;
         return false;
     }

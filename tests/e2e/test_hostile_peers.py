@@ -148,6 +148,28 @@ class HostilePeers(ClientTestCase):
                                   settings=f"DW_TCP_TIMEOUT={TIMEOUT_SECONDS}\n")
         self.assertFailed(result, r"^0openssl SSL_connect timed out \[10060\] to ")
 
+    def test_the_wrong_side_of_tls_gets_a_hint(self):
+        def plain_server(peer, connection):
+            peer.received += connection.recv(65536)
+            connection.sendall(http_reply(b"0 send plain HTTP", status="400 Bad Request"))
+
+        def tls_server(peer, connection):
+            peer.receive_request(connection)
+            connection.sendall(b"\x15\x03\x03\x00\x02\x02\x46")  # alert: protocol version
+            peer.hold()
+
+        cases = [
+            ("plain server, -s", plain_server, ["-s"],
+             b"hint: the server does not speak TLS on this port; leave out -s?\n"),
+            ("TLS server, no -s", tls_server, [],
+             b"hint: the server expects TLS; add -s?\n"),
+        ]
+        for name, behaviour, arguments, hint in cases:
+            with self.subTest(name):
+                result = self.run_against(behaviour, arguments)
+                self.assertEqual(result.status, 1, result)
+                self.assertIn(hint, result.errors, result)
+
 
 class TlsRecordCut(ClientTestCase):
     """The TLS peer closes halfway through the record that carries the reply."""

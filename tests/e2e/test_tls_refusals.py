@@ -122,6 +122,29 @@ class TlsRefusals(ClientTestCase):
                 self.assertAccepted(result)
                 self.assertIn(b"GET /ascii/secret%20label", peer.received)
 
+    def test_refusals_say_what_to_do(self):
+        """One more line on standard error for the faults a user can mend."""
+        start, end = NOW - 3 * DAY, NOW - DAY
+        shown = "%Y-%m-%d %H:%M:%S UTC"
+        cases = [
+            ("unknown CA", lambda: self.leaf(self.stranger), "127.0.0.1",
+             "hint: to trust a private certificate authority, name its PEM file in dw.env: "
+             "DW_TRUST_CA=/path/ca.pem"),
+            ("another IP address", lambda: self.leaf(dns=["a.example"], ips=["127.0.0.2", "::1"]),
+             "127.0.0.1", "hint: the certificate is for: DNS:a.example, IP:127.0.0.2, IP:0:0:0:0:0:0:0:1"),
+            ("another host only in the common name",
+             lambda: self.leaf(name="other.example", ips=()), "localhost",
+             "hint: the certificate holds no alternative names, subject: /CN=other.example"),
+            ("expired", lambda: self.leaf(start=start, end=end), "127.0.0.1",
+             f"hint: the certificate is valid from {start.strftime(shown)} until "
+             f"{end.strftime(shown)}"),
+        ]
+        for name, context, host, hint in cases:
+            with self.subTest(name):
+                result, peer = self.submit(context(), host)
+                self.assertEqual(result.status, 1, result)
+                self.assertIn(hint.encode() + b"\n", result.errors, result)
+
     def test_a_working_folder_file_that_asks_for_less_is_held_at_the_floor(self):
         # "./openssl.cnf" is read (the first row raises the floor and is
         # refused for it), but below TLS 1.2 and security level 2 it cannot go.
