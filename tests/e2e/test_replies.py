@@ -5,9 +5,8 @@ import signal
 import threading
 import unittest
 
-from harness import (ClientTestCase, LoopbackPeer, WAIT_SECONDS, finish_client, http_reply,
+from harness import (ClientTestCase, LoopbackPeer, Peer, WAIT_SECONDS, finish_client, http_reply,
                      start_client, unused_port)
-from peers import Peer
 
 
 class Replies(ClientTestCase):

@@ -4,7 +4,7 @@
 // read past the count; and the same bytes made showable as a peer's text.
 
 #include "net/http_message.h"
-#include "net/http_message_buffer.h"
+#include "net/http_mime_buffer.h"
 #include "net/http_reply_framing.h"
 
 #include "text/bounded_text.h"

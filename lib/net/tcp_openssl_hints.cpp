@@ -1,4 +1,4 @@
-#include "net/tls_hints.h"
+#include "net/tcp_openssl_hints.h"
 
 #include "text/bounded_text.h"
 #include "text/message.h"

@@ -2,7 +2,7 @@
 // the message area only says that the handshake failed, this says why.
 
 #include "net/tcp_openssl.h"
-#include "net/tls_hints.h"
+#include "net/tcp_openssl_hints.h"
 
 #include "text/bounded_text.h"
 #include "text/message.h"
