@@ -35,9 +35,11 @@ int32_t firstIndex(const char* text, char c) {
 
 dwTcpHttp::dwTcpHttp(const char* baseUrl, const char* agent, int32_t unusedFirst,
                      int32_t unusedSecond)
-    : http11(false), extraLines(nullptr), endpointReady(false), addressRefused(false) {
+    : http11(false), extraLines(nullptr), endpointReady(false), addressRefused(false),
+      replyStatus(0) {
     (void)unusedFirst;
     (void)unusedSecond;
+    clearText(replyReason);
     clearText(hostAndPort);
     clearText(basePath);
     clearText(endpointMessage);

@@ -39,8 +39,15 @@
 // failed exchange clears the received reply. A reply past the reply limit
 // (1 MiB by default, SetReplyLimit) fails with "reply too big, more than
 // <limit> bytes". A reply whose header block is not closed fails with "bad
-// mime header <rest>"; the status code is not judged here.
+// mime header <rest>".
+//
+// The reply is what its own framing says (net/http_reply_framing.h): the
+// read ends as soon as the reply is whole, even while the server keeps the
+// connection; bytes after a Content-Length body are dropped; a chunked body
+// is decoded; a reply cut short, or without a status line, fails. The
+// status code is not judged here: ReplyStatus gives it to the caller.
 
+#include "net/http_reply_framing.h"
 #include "net/tcp_client.h"
 #include "text/buffer_dynamic.h"
 
@@ -85,6 +92,16 @@ class dwTcpHttp : public dwTcpClient {
     // none). With nothing received the outs are left alone.
     const char* ReplyBody(uint32_t* length, uint32_t* bodyOffset);
 
+    // Status code and reason phrase of the last reply that arrived whole
+    // (0 and blank before one has, and after a failed exchange). The reason
+    // is the server's text, made fit for one console line.
+    int32_t ReplyStatus() const { return replyStatus; }
+    const char* ReplyReason() const { return replyReason; }
+
+    // The reply's own framing: true once it is whole (bytes past its end
+    // dropped); bytes that can never become a reply stop the read.
+    [[nodiscard]] bool IsComplete() override;
+
     // HTTP/1.1 instead of HTTP/1.0 (off at construction).
     void SetHttp11(bool flag) { http11 = flag; }
     // Content-Type of request bodies; blank: no Content-Type line.
@@ -120,6 +137,12 @@ class dwTcpHttp : public dwTcpClient {
     [[nodiscard]] bool AddBytes(dwBufferDynamic& target, const char* bytes, uint32_t count);
     // Send, receive, disconnect, check the reply's header block.
     [[nodiscard]] bool Transfer(const char* request, int32_t length);
+    // The received reply by its framing after the read ended (closed: by
+    // the peer's close): status taken, chunked body decoded.
+    [[nodiscard]] bool JudgeReply(bool closed);
+    // "hint: the server expects TLS; add -s?" on standard error when a plain
+    // request was answered with a TLS record.
+    void HintAtTlsServer(const char* bytes, uint32_t count);
 
     char hostAndPort[httpHostCapacity + 1];  // bounded; the host, ":port" taken off, IPv6 in []
     char basePath[httpBasePathCapacity + 1]; // bounded; from the first "/", last "/" removed
@@ -130,4 +153,6 @@ class dwTcpHttp : public dwTcpClient {
     bool endpointReady;                            // SetEndpoint of the construction succeeded
     char endpointMessage[tcpMessageCapacity + 1];  // bounded; its message when it failed
     bool addressRefused;                           // bad port or address: no exchange is tried
+    int32_t replyStatus;                           // status code of the last whole reply; 0: none
+    char replyReason[replyReasonCapacity + 1];     // bounded; its reason phrase
 };

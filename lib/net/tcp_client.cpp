@@ -19,7 +19,7 @@ constexpr int32_t trustSettingCapacity = 127;
 
 dwTcpClient::dwTcpClient()
     : timedOut(false), socketHandle(0), socketConnected(false), connected(false),
-      processId(currentProcessId()), interruptEvent(0), interruptStatus(0) {
+      processId(currentProcessId()), interruptEvent(0) {
     SetReceiveLimit(defaultReplyLimit);
     ApplyTimeoutSetting();
     registerInterruptCallback(OnInterrupt, this);

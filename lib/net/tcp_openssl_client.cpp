@@ -1,4 +1,5 @@
 #include "net/tcp_openssl.h"
+#include "net/tcp_openssl_hints.h"
 
 #include "net/host_literal.h"
 #include "net/tcp_openssl_trust_bundle_lookup.h"
@@ -165,7 +166,14 @@ bool dwTcpOpensslClient::TlsConnect(SocketHandle socket) {
     StartSslCall();
     const int rc = SSL_connect(ssl);
     if (rc != 1) {
+        // Read before the failure report empties the error queue: a first
+        // answer that is no TLS record comes from a plain server.
+        const bool plainServer = ERR_GET_LIB(ERR_peek_error()) == ERR_LIB_SSL &&
+                                 ERR_GET_REASON(ERR_peek_error()) == SSL_R_WRONG_VERSION_NUMBER;
         FailSslCall("SSL_connect", rc, true);
+        if (plainServer) {
+            hintPlainServerOnTlsPort();
+        }
         return false;
     }
     // A server that closes without a close notification ends the data like

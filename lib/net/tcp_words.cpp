@@ -18,4 +18,9 @@ const char* const tcpWordTable[tcpWordCount] = {
     "than",       //
     "protocol",   // 15
     "Missing",    //
+    "status",     //
+    "chunk",      //
+    "chunks",     //
+    "cut short",  // 20
+    "answered",   //
 };

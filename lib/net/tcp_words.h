@@ -23,7 +23,12 @@ enum TcpWordPosition : int {
     tcpWordThan = 14,
     tcpWordProtocol = 15,
     tcpWordMissing = 16,
-    tcpWordCount = 17,
+    tcpWordStatus = 17,
+    tcpWordChunk = 18,
+    tcpWordChunks = 19,
+    tcpWordCutShort = 20,
+    tcpWordAnswered = 21,
+    tcpWordCount = 22,
 };
 
 extern const char* const tcpWordTable[tcpWordCount];

@@ -144,7 +144,8 @@ TEST(HttpClient, ReplyHeaderBlockDecides) {
         {"CR LF line ends", "HTTP/1.0 200 OK\r\nContent-Length: 3\r\n\r\n1ok", true, "", 38},
         {"status 500 with a good head", "HTTP/1.0 500 Oops\nContent-Length: 3\n\n0no", true, "",
          37},
-        {"no head, closed", "1ok", false, "bad mime header 1ok", 0},
+        {"no status line, closed", "1ok", false, "reply has no HTTP status line: 1ok", 0},
+        {"head never closed", "HTTP/1.0 200 OK\nContent-Length: 3\n", false, "bad mime header", 0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
