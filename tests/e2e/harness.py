@@ -308,6 +308,19 @@ class LoopbackPeer(Peer):
         super().__init__(answering(reply, hold, close_after_reply))
 
 
+# Tests that reach a loopback peer through the name "localhost" need the
+# machine's resolver to give 127.0.0.1 for it, where the peers listen.
+LOCALHOST_NOT_LOOPBACK = ("this machine's resolver does not give 127.0.0.1 for \"localhost\", "
+                          "where the peer listens")
+
+
+def localhost_is_loopback():
+    try:
+        return socket.gethostbyname("localhost") == "127.0.0.1"
+    except OSError:
+        return False
+
+
 def unused_port():
     """A port on 127.0.0.1 that nothing listens on (closed right away)."""
     with socket.socket() as probe:

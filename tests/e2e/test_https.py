@@ -8,7 +8,8 @@ import subprocess
 import threading
 import unittest
 
-from harness import WAIT_SECONDS, ClientTestCase, LabelServer, http_reply
+from harness import (LOCALHOST_NOT_LOOPBACK, WAIT_SECONDS, ClientTestCase, LabelServer, http_reply,
+                     localhost_is_loopback)
 
 
 def make_other_host_certificate(server, folder):
@@ -76,6 +77,8 @@ class Https(ClientTestCase):
         self.assertEqual(len(self.server.spooled()), 1)
 
     def test_host_name_in_the_certificate(self):
+        if not localhost_is_loopback():
+            self.skipTest(LOCALHOST_NOT_LOOPBACK)
         (self.work / "dw.env").write_text(f"DW_TRUST_CA={self.server.trust_file}\n")
         result = self.submit(f"localhost:{self.server.port}")
         self.assertAccepted(result)
