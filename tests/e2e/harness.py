@@ -234,6 +234,7 @@ class Peer:
         self.handshake = handshake
         self.received = b""
         self.connections = 0
+        self.accepted_at = None  # time.monotonic() of the accept
         self.handshake_error = None
         self.got_request = threading.Event()
         self.stopping = threading.Event()
@@ -261,6 +262,7 @@ class Peer:
             connection = accept_until_stopped(self.listener, self.stopping)
             if connection is None:
                 return
+            self.accepted_at = time.monotonic()
             self.connections += 1
             connection.settimeout(WAIT_SECONDS)
             if self.context is not None and self.handshake:
