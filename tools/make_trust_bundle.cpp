@@ -10,7 +10,7 @@
 // of compilers; the program joins them before decoding. A plain host
 // program: it uses the host's OpenSSL to read the certificates.
 
-#include "net/trust_bundle.h"
+#include "net/tcp_openssl_trust_bundle.h"
 #include "text/base64.h"
 
 #include <openssl/bio.h>
@@ -91,7 +91,7 @@ bool writeSource(const std::string& encoded, const std::vector<TrustBundleRoot>&
     out << "// Made by make_trust_bundle from " << baseName(inputName) << "; do not edit.\n"
         << "// " << encoded.size() << " base64 characters in pieces of " << pieceLength << ", "
         << roots.size() << " roots.\n\n"
-        << "#include \"net/trust_bundle.h\"\n\n"
+        << "#include \"net/tcp_openssl_trust_bundle.h\"\n\n"
         << "const char* const trustBundlePieces[] = {\n";
     std::size_t piece = 0;
     for (std::size_t at = 0; at < encoded.size(); at += pieceLength, ++piece) {

@@ -3,7 +3,7 @@
 #include "net/tcp_comm.h"
 
 #include "net/http_agent.h"
-#include "net/http_message_buffer.h"
+#include "net/http_mime_buffer.h"
 #include "text/bounded_text.h"
 #include "text/heap_block.h"
 #include "text/message.h"

@@ -21,7 +21,7 @@
 // receive or send time-out as 10060, as they would after a plain receive.
 
 #include "net/tcp_display.h"
-#include "net/trust_bundle.h"
+#include "net/tcp_openssl_trust_bundle.h"
 #include "platform/sockets.h"
 #include "text/vocabulary.h"
 

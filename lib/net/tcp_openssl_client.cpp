@@ -1,7 +1,7 @@
 #include "net/tcp_openssl.h"
 
+#include "net/tcp_openssl_trust_bundle_lookup.h"
 #include "net/tcp_words.h"
-#include "net/trust_bundle_lookup.h"
 #include "text/bounded_text.h"
 #include "text/heap_block.h"
 #include "text/message.h"

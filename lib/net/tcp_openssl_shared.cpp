@@ -1,8 +1,8 @@
 #include "net/tcp_openssl.h"
 
-#include "net/tcp_words.h"
-#include "net/tls_allocation_routing.h"
 #include "file/db_file.h"
+#include "net/tcp_openssl_allocation_routing.h"
+#include "net/tcp_words.h"
 #include "platform/socket_errors.h"
 #include "text/bounded_text.h"
 #include "text/heap_block.h"

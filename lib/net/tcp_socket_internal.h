@@ -1,5 +1,5 @@
 #pragma once
-// What the files of the socket layer (tcp_socket*.cpp, socket_error_text.cpp)
+// What the files of the socket layer (tcp_socket*.cpp)
 // share among themselves: the capacities of the texts trace lines are built
 // in, two small message steps and the local address kept for the process.
 // Not for use outside lib/net.

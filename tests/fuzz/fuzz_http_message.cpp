@@ -3,7 +3,7 @@
 // sanitizer catches any read past the count.
 
 #include "net/http_message.h"
-#include "net/http_message_buffer.h"
+#include "net/http_mime_buffer.h"
 
 #include "text/bounded_text.h"
 #include "text/heap_block.h"

@@ -5,7 +5,7 @@
 #include "net/http_agent.h"
 #include "net/http_lines.h"
 #include "net/http_message.h"
-#include "net/http_message_buffer.h"
+#include "net/http_mime_buffer.h"
 #include "net/http_url.h"
 
 #include "text/bounded_text.h"

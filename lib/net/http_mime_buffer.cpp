@@ -1,4 +1,4 @@
-#include "net/http_message_buffer.h"
+#include "net/http_mime_buffer.h"
 
 #include "text/bounded_text.h"
 #include "text/bytes.h"

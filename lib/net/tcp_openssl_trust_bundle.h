@@ -9,7 +9,7 @@
 // Beside the pieces the generator indexes every root by the hash of its
 // subject name, with the place of its PEM block in the decoded text, so that
 // verification can decode the one root it asks for instead of all of them
-// (net/trust_bundle_lookup.h). A piece holds whole groups of 4 characters,
+// (net/tcp_openssl_trust_bundle_lookup.h). A piece holds whole groups of 4 characters,
 // so the bytes of a block can be decoded from the groups around them alone.
 
 #include <cstdint>

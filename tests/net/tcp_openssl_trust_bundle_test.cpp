@@ -1,8 +1,8 @@
-#include "net/trust_bundle.h"
+#include "net/tcp_openssl_trust_bundle.h"
 
 #include "net/tcp_openssl.h"
+#include "net/tcp_openssl_trust_bundle_lookup.h"
 #include "net/tls_peer.h"
-#include "net/trust_bundle_lookup.h"
 #include "support/temp_folder.h"
 #include "text/base64.h"
 #include "text/heap_block.h"

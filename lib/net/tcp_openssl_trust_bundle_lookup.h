@@ -6,7 +6,7 @@
 // store answers from then on by itself. Loading all of them (about 145) costs
 // far more than a handshake; a verified chain needs one or two.
 
-#include "net/trust_bundle.h"
+#include "net/tcp_openssl_trust_bundle.h"
 
 #include <openssl/types.h>
 

@@ -1,4 +1,4 @@
-#include "net/http_message_buffer.h"
+#include "net/http_mime_buffer.h"
 #include "net/http_url.h"
 
 #include "support/shown_text.h"

@@ -1,4 +1,4 @@
-#include "net/tls_allocation_routing.h"
+#include "net/tcp_openssl_allocation_routing.h"
 
 #ifdef DW_ALLOC_FAILURE
 

@@ -1,4 +1,4 @@
-#include "net/trust_bundle_lookup.h"
+#include "net/tcp_openssl_trust_bundle_lookup.h"
 
 #include "text/base64.h"
 #include "text/buffer_dynamic.h"

@@ -1,4 +1,4 @@
-#include "net/trust_bundle.h"
+#include "net/tcp_openssl_trust_bundle.h"
 
 #include "net/tcp_openssl.h"
 #include "text/base64.h"
