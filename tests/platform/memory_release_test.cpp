@@ -33,14 +33,16 @@ constexpr bool sanitizerAllocator = false;
 #endif
 
 // True while the page that holds address belongs to the process, as the
-// system itself tells.
-bool pageMapped(const void* address) {
+// system itself tells. The address is a number: the block may be gone.
+bool pageMapped(std::uintptr_t address) {
 #ifdef _WIN32
     MEMORY_BASIC_INFORMATION info{};
-    return VirtualQuery(address, &info, sizeof info) == sizeof info && info.State != MEM_FREE;
+    return VirtualQuery(reinterpret_cast<const void*>(address), &info, sizeof info) ==
+               sizeof info &&
+           info.State != MEM_FREE;
 #else
     const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
-    const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(address) / page * page;
+    const std::uintptr_t start = address / page * page;
     unsigned char resident = 0;
     // Fails with ENOMEM for a page that is not mapped.
     return mincore(reinterpret_cast<void*>(start), 1, &resident) == 0;
@@ -163,7 +165,9 @@ TEST(ReturnLargeBlocksWhenFreed, AFreedLargeBlockLeavesTheProcess) {
         for (std::size_t i = 0; i < size; i += 4096) {
             block[i] = 1;
         }
-        unsigned char* middle = block + size / 2;
+        // Kept as a number the compiler does not follow: only its page is
+        // asked about once the block is freed.
+        const volatile std::uintptr_t middle = reinterpret_cast<std::uintptr_t>(block + size / 2);
         ASSERT_TRUE(pageMapped(middle));
         std::free(block);
         EXPECT_FALSE(pageMapped(middle));
