@@ -8,7 +8,7 @@ import ssl
 import time
 import unittest
 
-from harness import ClientTestCase, Peer, http_reply
+from harness import LAUNCHER, ClientTestCase, Peer, http_reply
 from peers import reset
 from tls_certificates import CertificateAuthority
 
@@ -53,6 +53,8 @@ class HostilePeers(ClientTestCase):
         self.assertEqual(result.status, 1, result)
         self.assertRegex(result.result_line, pattern, result)
 
+    @unittest.skipIf(LAUNCHER, "Wine's sockets may read the peer's reset as an orderly close, "
+                               "so the emulator cannot show a reset")
     def test_reset_in_the_middle_of_the_reply(self):
         head = b"HTTP/1.0 200 OK\r\nContent-Length: 40\r\n\r\n1 half of"
         result = self.run_against(answering(head, ending=reset))
