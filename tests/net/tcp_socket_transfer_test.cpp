@@ -5,6 +5,7 @@
 #include "platform/socket_errors.h"
 #include "support/loopback_peer.h"
 #include "support/system_names.h"
+#include "support/wine_host.h"
 #include "text/bounded_text.h"
 #include "text/message.h"
 
@@ -106,7 +107,7 @@ TEST_F(TcpSocketTest, ExchangeUntilThePeerClosesInOrder) {
 }
 
 // How a failed read reads and shows: the peer's orderly close is news only to
-// a verbose object; a reset and a time-out are errors.
+// a verbose object; a time-out is an error.
 TEST_F(TcpSocketTest, ReadFailures) {
     struct Row {
         const char* name;
@@ -119,13 +120,11 @@ TEST_F(TcpSocketTest, ReadFailures) {
         int32_t colour;
     };
     auto closeAtOnce = [](int) {};
-    auto abort = [](int connection) { resetPeerOnClose(connection); };
     auto keepOpen = [](int connection) { LoopbackPeer::ReadAll(connection); };
     const Row rows[] = {
         {"close, not verbose", closeAtOnce, 0, false, true, "disconnect by 127.0.0.1", nullptr, 0},
         {"close, verbose", closeAtOnce, 0, true, true, "disconnect by 127.0.0.1", "info",
          colourWhite},
-        {"reset", abort, 0, false, false, "disconnect by 127.0.0.1", "error", colourRed},
         {"time-out", keepOpen, 100, false, false, "SocketRead( ) wsaErr: 10060 timed out [10060]",
          "error", colourRed},
     };
@@ -177,6 +176,30 @@ TEST_F(TcpSocketTest, TraceLabelOutlivesMessagesComposedByTheReceiver) {
     EXPECT_EQ(socket.lines.back().label, "info");
     EXPECT_EQ(socket.lines.back().text, "disconnect by 127.0.0.1");
     socket.SetTraceCallback(recordTraceLine, &socket.lines);
+}
+
+// A reset is an error, shown although the object is not verbose.
+TEST_F(TcpSocketTest, ReadAfterAResetFails) {
+    if (runningUnderWine()) {
+        // As in the TLS reset test: Wine's server may take the reset off the
+        // socket while it watches it, and the read then sees an orderly close.
+        GTEST_SKIP() << "Wine reads a reset as an orderly close at times";
+    }
+    LoopbackPeer peer([](int connection) { resetPeerOnClose(connection); });
+    Socket socket;
+    socket.SetVerbose(false);
+    ASSERT_TRUE(socket.Connect(peer.Port()));
+    char buffer[8];
+    bool disconnected = true;
+    EXPECT_FALSE(socket.SocketRead(socket.handle, buffer, sizeof buffer, &disconnected, nullptr,
+                                   "127.0.0.1"));
+    EXPECT_FALSE(disconnected);
+    EXPECT_EQ(socket.Text(), "disconnect by 127.0.0.1");
+    ASSERT_FALSE(socket.lines.empty());
+    EXPECT_EQ(socket.lines.back().label, "error");
+    EXPECT_EQ(socket.lines.back().text, "disconnect by 127.0.0.1");
+    EXPECT_EQ(socket.lines.back().colour, colourRed);
+    EXPECT_TRUE(socket.lines.back().forced);
 }
 
 // A write to a peer that reset the connection fails with the socket-level
