@@ -82,6 +82,11 @@ class jtClient {
     const char* UrlData() const { return urlData; }
 
   private:
+    // The address in URL form ("http://" or "https://", any letter case,
+    // host and port, an optional "/") taken apart: the address keeps host
+    // and port, https:// sets secure. False with the message for http://
+    // with -s, or a user part, path or query. Other addresses stay as given.
+    [[nodiscard]] bool TakeUrlForm();
     // One option argument (its first character is "-"), argument index of
     // the command line: false for an unknown one, with "unknown option
     // <argument>" in the message area, and for a printer name refused by

@@ -20,10 +20,15 @@
 // The head is never cut, however long the request path is.
 //
 // Base URL: an optional scheme "http:" or "https:" (https: port 443 and
-// TLS), which must be followed by "//"; then host, optionally ":port", then
-// an optional base path ("/print/" keeps "/print"). A scheme other than
-// these two, or a missing "//", leaves the host blank and the later
-// exchange fails ("openssl needs get &Domain or ip address").
+// TLS), which must be followed by "//"; then the host, optionally ":port",
+// then an optional base path ("/print/" keeps "/print"). An IPv6 host
+// stands in brackets before a port ("[::1]:8080"); without a port it may
+// also stand bare ("::1"). The port is digits only, 1 to 65535, and an IPv4
+// host plain dotted decimal (net/host_literal.h): anything else fails every
+// exchange at once with "bad port <text>" or "bad address <text>", before
+// anything is connected. A scheme other than these two, or a missing "//",
+// leaves the host blank and the later exchange fails ("openssl needs get
+// &Domain or ip address").
 //
 // Trust: with https, DW_TRUST_CA (from "dw.env", the environment first)
 // names the PEM file of trusted CAs; when that file cannot be read every
@@ -85,6 +90,9 @@ class dwTcpHttp : public dwTcpClient {
     // Content-Type of request bodies; blank: no Content-Type line.
     void SetContentType(const char* type);
 
+    // The host as the base URL names it, port taken off, an address in its
+    // one text form and an IPv6 one in brackets ("[::1]"): the value a Host
+    // line carries. The endpoint (TlsGetServer) holds it without brackets.
     const char* HostAndPort() const { return hostAndPort; }
     const char* BasePath() const { return basePath; }
     const char* UserAgent() const { return userAgent; }
@@ -98,6 +106,9 @@ class dwTcpHttp : public dwTcpClient {
     // (with the message) for an unknown scheme or a missing "//"; *rest is
     // what follows "//", or the whole URL without a scheme.
     [[nodiscard]] bool TakeScheme(const char* baseUrl, int32_t* port, const char** rest);
+    // The host part (up to the first "/") into the endpoint host (a bounded
+    // text of httpHostCapacity), hostAndPort and *port; false with the message.
+    [[nodiscard]] bool SplitHostPart(const char* hostPart, char* host, int32_t* port);
     // The whole exchange of Get and Post.
     [[nodiscard]] bool Exchange(const char* requestPath, const char* body, uint32_t count);
     // "get <target>" or "post <target>" under the label "client".
@@ -110,12 +121,13 @@ class dwTcpHttp : public dwTcpClient {
     // Send, receive, disconnect, check the reply's header block.
     [[nodiscard]] bool Transfer(const char* request, int32_t length);
 
-    char hostAndPort[httpHostCapacity + 1];        // bounded; the host, its ":port" taken off
-    char basePath[httpBasePathCapacity + 1];       // bounded; from the first "/", last "/" removed
-    char userAgent[httpAgentCapacity + 1];         // bounded; sent with every request
-    bool http11;                                   // false: "HTTP/1.0"
+    char hostAndPort[httpHostCapacity + 1];  // bounded; the host, ":port" taken off, IPv6 in []
+    char basePath[httpBasePathCapacity + 1]; // bounded; from the first "/", last "/" removed
+    char userAgent[httpAgentCapacity + 1];   // bounded; sent with every request
+    bool http11;                             // false: "HTTP/1.0"
     char contentType[httpContentTypeCapacity + 1]; // bounded; sent with a request body
     dwBufferDynamic* extraLines;                   // owned; null until AddHeaderLine
     bool endpointReady;                            // SetEndpoint of the construction succeeded
     char endpointMessage[tcpMessageCapacity + 1];  // bounded; its message when it failed
+    bool addressRefused;                           // bad port or address: no exchange is tried
 };

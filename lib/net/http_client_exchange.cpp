@@ -31,7 +31,8 @@ bool dwTcpHttp::Exchange(const char* requestPath, const char* body, uint32_t cou
     const bool withBody = count > 0;
     // A TLS endpoint whose trust could not be set up never connects: the
     // built-in roots must not stand in for a trust file the user named.
-    if (!endpointReady && TlsMode() != tlsModeNone) {
+    // Nor does an address that is refused as written.
+    if (!endpointReady && (TlsMode() != tlsModeNone || addressRefused)) {
         copyText(endpointMessage, message);
         ClearReceived();
         return false;

@@ -75,7 +75,7 @@ bool dwTcpClient::Connect() {
     const bool opened =
         host != nullptr && TlsPrepareClient() && SocketOpen(host, &socketHandle, port);
     EndIfInterrupted();
-    const bool done = opened && SocketConnect(socketHandle, &socketConnected, port, &timedOut);
+    const bool done = opened && SocketConnectEach(&socketHandle, &socketConnected, port, &timedOut);
     EndIfInterrupted();
     connected = done;
     return done;

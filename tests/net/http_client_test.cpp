@@ -2,9 +2,9 @@
 
 #include "net/exchange_peer.h"
 #include "net/tls_peer.h"
+#include "support/trace_recorder.h"
 #include "support/loopback_peer.h"
 #include "support/system_names.h"
-#include "support/trace_recorder.h"
 
 #include <gtest/gtest.h>
 #include <openssl/ssl.h>
@@ -42,6 +42,9 @@ const std::string okReply = "HTTP/1.0 200 OK\nContent-Length: 3\n\n1ok";
 // Get sends exactly these bytes: CR LF line ends, and a Host line with the
 // host as given and the port, which is not the scheme's default here.
 TEST(HttpClient, GetSendsTheRequestByteForByte) {
+    if (!localhostIsLoopback()) {
+        GTEST_SKIP() << localhostNotLoopback;
+    }
     struct Row {
         const char* name;
         std::string host;
@@ -60,9 +63,6 @@ TEST(HttpClient, GetSendsTheRequestByteForByte) {
          "GET /print/epl/Hello%20world/Line%202 HTTP/1.0\r\nHost: localhost:<port>\r\n"
          "User-Agent: dwtcp/0.01 dwtcp/1.0\r\n\r\n"},
     };
-    if (!localhostIsLoopback()) {
-        GTEST_SKIP() << localhostNotLoopback;
-    }
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         std::string seen;
@@ -173,20 +173,28 @@ TEST(HttpClient, ReplyHeaderBlockDecides) {
 TEST(HttpClient, BaseUrlGivesHostPortPathAndMode) {
     struct Row {
         std::string url;
-        std::string host;
+        std::string host;     // HostAndPort: the host as a URL writes it
+        std::string endpoint; // TlsGetServer: the host connected to and checked
         std::string basePath;
         int32_t port;
         int32_t tlsMode;
         std::string message; // after the construction
     };
+    const std::string noHost = "openssl needs set &Domain or ip address";
     const Row rows[] = {
-        {"https://192.0.2.7:8443/print/", "192.0.2.7", "/print", 8443, tlsModeClient, ""},
-        {"http://192.0.2.7", "192.0.2.7", "", 80, tlsModeNone, ""},
-        {"HTTPS://labels.example/", "labels.example", "", 443, tlsModeClient, ""},
-        {"192.0.2.7:81/a/b", "192.0.2.7", "/a/b", 81, tlsModeNone, ""},
-        {"http://192.0.2.7:x", "192.0.2.7", "", 80, tlsModeNone, ""}, // port 0: the default
-        {"ftp://127.0.0.1/", "", "", 0, tlsModeNone, "openssl needs set &Domain or ip address"},
-        {"http:/127.0.0.1", "", "", 0, tlsModeNone, "openssl needs set &Domain or ip address"},
+        {"https://192.0.2.7:8443/print/", "192.0.2.7", "192.0.2.7", "/print", 8443, tlsModeClient,
+         ""},
+        {"http://192.0.2.7", "192.0.2.7", "192.0.2.7", "", 80, tlsModeNone, ""},
+        {"HTTPS://labels.example/", "labels.example", "labels.example", "", 443, tlsModeClient, ""},
+        {"192.0.2.7:81/a/b", "192.0.2.7", "192.0.2.7", "/a/b", 81, tlsModeNone, ""},
+        {"http://127.000.000.010:08080", "127.0.0.10", "127.0.0.10", "", 8080, tlsModeNone, ""},
+        {"http://[::1]:8080/p/", "[::1]", "::1", "/p", 8080, tlsModeNone, ""},
+        {"https://[0:0::1]", "[::1]", "::1", "", 443, tlsModeClient, ""},
+        {"http://fe80::A:1", "[fe80::a:1]", "fe80::a:1", "", 80, tlsModeNone, ""},
+        {"http://[fe80::1%eth0]:81", "[fe80::1%eth0]", "fe80::1%eth0", "", 81, tlsModeNone, ""},
+        {"http://192.0.2.7:65535", "192.0.2.7", "192.0.2.7", "", 65535, tlsModeNone, ""},
+        {"ftp://192.0.2.7/", "", "", "", 0, tlsModeNone, noHost},
+        {"http:/192.0.2.7", "", "", "", 0, tlsModeNone, noHost},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.url);
@@ -197,15 +205,55 @@ TEST(HttpClient, BaseUrlGivesHostPortPathAndMode) {
         EXPECT_EQ(http.Text(), row.message);
         int32_t port = 0;
         const char* host = http.TlsGetServer(&port);
-        EXPECT_EQ(host == nullptr ? std::string() : shownText(host), row.host);
+        EXPECT_EQ(host == nullptr ? std::string() : shownText(host), row.endpoint);
         if (host != nullptr) {
             EXPECT_EQ(port, row.port);
-        } else {
-            // Without a host the exchange fails before connecting.
-            EXPECT_FALSE(http.Get("/zpl/A"));
-            EXPECT_EQ(http.Text(), "openssl needs get &Domain or ip address");
-            EXPECT_EQ(http.Socket(), 0) << "nothing connected";
         }
+    }
+}
+
+// Each of these would reach another port or host than the one written, so
+// the exchange fails before anything is connected.
+TEST(HttpClient, BadPortsAndAddressesFailBeforeConnecting) {
+    struct Row {
+        const char* url;
+        const char* message;
+    };
+    const Row rows[] = {
+        {"http://127.0.0.1:99999", "bad port 99999"},
+        {"http://127.0.0.1:106007", "bad port 106007"},
+        {"http://127.0.0.1:-1", "bad port -1"},
+        {"http://127.0.0.1:40471x", "bad port 40471x"},
+        {"http://127.0.0.1:abc", "bad port abc"},
+        {"http://127.0.0.1:", "bad port"},
+        {"http://127.0.0.1:0", "bad port 0"},
+        {"https://127.0.0.1:99999", "bad port 99999"},
+        {"http://[::1]:99999", "bad port 99999"},
+        {"http://[::1]x", "bad address [::1]x"},
+        {"http://[::1", "bad address [::1"},
+        {"http://[127.0.0.1]:80", "bad address 127.0.0.1"},
+        {"http://127.1", "bad address 127.1"},
+        {"http://0x7f.0.0.1:80", "bad address 0x7f.0.0.1"},
+        {"http://256.0.0.1", "bad address 256.0.0.1"},
+        {"http://1:2:3", "bad address 1:2:3"},
+        {"http://::g", "bad address ::g"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.url);
+        Http http(row.url);
+        EXPECT_FALSE(http.EndpointReady());
+        EXPECT_FALSE(http.Get("/zpl/A"));
+        EXPECT_EQ(http.Text(), row.message);
+        EXPECT_FALSE(http.Connected());
+    }
+}
+
+TEST(HttpClient, UnusableBaseUrlFailsTheExchange) {
+    for (const char* url : {"ftp://127.0.0.1/", "http:/127.0.0.1"}) {
+        SCOPED_TRACE(url);
+        Http http(url);
+        EXPECT_FALSE(http.Get("/zpl/A"));
+        EXPECT_EQ(http.Text(), "openssl needs get &Domain or ip address");
     }
 }
 

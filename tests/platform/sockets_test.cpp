@@ -6,6 +6,7 @@
 #include "support/system_names.h"
 
 #include <cerrno>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <string>
 #include <utility>
@@ -26,7 +27,10 @@ class SocketsStarted {
 };
 
 uint32_t loopbackAddress() {
-    return parseDottedAddress("127.0.0.1");
+    const uint8_t bytes[4] = {127, 0, 0, 1};
+    uint32_t address = 0;
+    std::memcpy(&address, bytes, sizeof address);
+    return address;
 }
 
 // Sends blocks of 64 KiB until a send fails, at most attempts times; the
@@ -223,25 +227,33 @@ TEST(SocketsStartup, IgnoresBrokenPipeUnlessTheProgramHandlesIt) {
 }
 #endif
 
-TEST(HostNames, ResolvesLoopbackNamesAndReportsUnknownOnes) {
-    SocketsStarted started;
-    uint32_t address = 0;
-    char dotted[dottedAddressSize];
-    // "localhost" as the system's resolver gives it to the test.
-    const std::string localhost = systemIpv4Of("localhost");
-    const int32_t found = resolveIpv4("localhost", &address);
-    if (localhost.empty()) {
-        EXPECT_EQ(found, -1);
-    } else {
-        ASSERT_GE(found, 1);
-        formatDottedAddress(address, dotted);
-        EXPECT_EQ(dotted, localhost);
+// The text form of a look-up's entries, in its order.
+std::string shownAddresses(const AddressList& list) {
+    std::string shown;
+    for (int32_t i = 0; i < list.count; i++) {
+        char text[addressTextSize];
+        formatAddress(list.entries[i], text);
+        if (i > 0) {
+            shown += ' ';
+        }
+        shown += text;
     }
-    EXPECT_EQ(resolveIpv4("127.0.0.2", &address), 1);
-    formatDottedAddress(address, dotted);
-    EXPECT_STREQ(dotted, "127.0.0.2");
+    return shown;
+}
+
+TEST(HostNames, ResolvesLoopbackNamesAndLiteralsOfBothFamilies) {
+    SocketsStarted started;
+    AddressList list{};
+    ASSERT_GE(resolveAddresses("localhost", false, &list), 1);
+    EXPECT_NE(shownAddresses(list).find("127.0.0.1"), std::string::npos) << shownAddresses(list);
+    EXPECT_EQ(resolveAddresses("127.0.0.2", true, &list), 1);
+    EXPECT_EQ(shownAddresses(list), "127.0.0.2");
+    EXPECT_EQ(resolveAddresses("0:0::1", true, &list), 1);
+    EXPECT_EQ(shownAddresses(list), "::1");
+    EXPECT_EQ(list.entries[0].family, AddressFamily::ipv6);
+    EXPECT_EQ(resolveAddresses("localhost", true, &list), -1) << "a name is no literal";
     // Unknown, or the resolver could not be asked: each machine's own answer.
-    EXPECT_EQ(resolveIpv4("HTTP://localhost", &address), -1);
+    EXPECT_EQ(resolveAddresses("HTTP://localhost", false, &list), -1);
     EXPECT_TRUE(socketLastError() == socketErrorHostNotFound ||
                 socketLastError() == socketErrorTryAgain)
         << socketLastError();
@@ -251,38 +263,10 @@ TEST(HostNames, ResolvesLoopbackNamesAndReportsUnknownOnes) {
     EXPECT_EQ(std::string(name), systemHostName());
 }
 
-TEST(HostNames, DottedAddressesInTheClassicForms) {
-    struct Row {
-        const char* text;
-        const char* dotted; // null: not an address
-    };
-    const Row rows[] = {
-        {"127.0.0.1", "127.0.0.1"},
-        {"127.1", "127.0.0.1"},
-        {"0x7f.0.0.1", "127.0.0.1"},
-        {"10.1.2.3", "10.1.2.3"},
-        {"localhost", nullptr},
-        {"1.2.3.4.5", nullptr},
-        {"", nullptr},
-        {"255.255.255.255", nullptr}, // the same value as "none"
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.text);
-        uint32_t address = parseDottedAddress(row.text);
-        if (row.dotted == nullptr) {
-            EXPECT_EQ(address, noIpv4Address);
-            continue;
-        }
-        char dotted[dottedAddressSize];
-        formatDottedAddress(address, dotted);
-        EXPECT_STREQ(dotted, row.dotted);
-    }
-}
-
 TEST(HostNames, NeedTheStartup) {
     ASSERT_FALSE(socketsStarted());
-    uint32_t address = 0;
-    EXPECT_EQ(resolveIpv4("localhost", &address), -1);
+    AddressList list{};
+    EXPECT_EQ(resolveAddresses("localhost", false, &list), -1);
     EXPECT_EQ(socketLastError(), socketErrorNotStarted);
 }
 
