@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -72,7 +73,8 @@ TEST(ClientPrepare, LabelLinesBecomeTheRequestPath) {
          "/ascii/Box%2012/A-1"},
         {"secure, address trailing blanks cut", {"-s", "host.example  ", "x"},
          "https://host.example", "/ascii/x"},
-        {"-secure and -verbose spellings", {"-secure", "h", "x"}, "https://h", "/ascii/x"},
+        {"-secure and -verbose spellings", {"-secure", "-verbose", "h", "x"}, "https://h",
+         "/ascii/x"},
         {"letter case ignored, first matching rule", {"-EPL", "h", "x"}, "http://h", "/epl/x"},
         {"-zplx is zpl", {"-zplx", "h", "x"}, "http://h", "/zpl/x"},
         {"-eplzpl is epl", {"-eplzpl", "h", "x"}, "http://h", "/epl/x"},
@@ -93,6 +95,13 @@ TEST(ClientPrepare, LabelLinesBecomeTheRequestPath) {
         EXPECT_TRUE(result.ok) << result.message;
         EXPECT_EQ(result.urlBase, c.urlBase);
         EXPECT_EQ(result.urlData, c.urlData);
+        // Only the verbose row shows the banner and the request lines.
+        const bool verbose =
+            std::find(c.arguments.begin(), c.arguments.end(), "-verbose") != c.arguments.end();
+        EXPECT_EQ(result.shown.find("// url data:       " + std::string(c.urlData)) !=
+                      std::string::npos,
+                  verbose)
+            << result.shown;
     }
 }
 

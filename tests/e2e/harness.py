@@ -238,6 +238,7 @@ class Peer:
         self.handshake = handshake
         self.received = b""
         self.connections = 0
+        self.accepted_at = None  # time.monotonic() of the accept
         self.handshake_error = None
         self.got_request = threading.Event()
         self.stopping = threading.Event()
@@ -266,6 +267,7 @@ class Peer:
             connection = accept_until_stopped(self.listener, self.stopping)
             if connection is None:
                 return
+            self.accepted_at = time.monotonic()
             self.connections += 1
             connection.settimeout(WAIT_SECONDS)
             if self.context is not None and self.handshake:
@@ -311,6 +313,19 @@ class LoopbackPeer(Peer):
 
     def __init__(self, reply=b"", hold=False, close_after_reply=True, host="127.0.0.1", port=0):
         super().__init__(answering(reply, hold, close_after_reply), host=host, port=port)
+
+
+# Tests that reach a loopback peer through the name "localhost" need the
+# machine's resolver to give 127.0.0.1 for it, where the peers listen.
+LOCALHOST_NOT_LOOPBACK = ("this machine's resolver does not give 127.0.0.1 for \"localhost\", "
+                          "where the peer listens")
+
+
+def localhost_is_loopback():
+    try:
+        return socket.gethostbyname("localhost") == "127.0.0.1"
+    except OSError:
+        return False
 
 
 def unused_port():

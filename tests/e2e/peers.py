@@ -3,11 +3,12 @@ harness's Peer (one connection on 127.0.0.1, plain or TLS, that does what its
 behaviour function says and records the bytes it received), a reset instead
 of a close, and a listener that never completes a connect."""
 
+import select
 import socket
 import struct
 import time
 
-from harness import Peer  # noqa: F401  (the peers' class, kept with the harness)
+from harness import WAIT_SECONDS, Peer  # noqa: F401  (the peers' class, kept with the harness)
 
 
 def reset(connection):
@@ -34,7 +35,21 @@ class FullBacklog:
             filler.setblocking(False)
             filler.connect_ex(("127.0.0.1", self.port))
             self.fillers.append(filler)
-        time.sleep(0.2)
+        # The queue is full once a filler's connect has completed (the system
+        # queued it for an accept that never comes); the later ones stay
+        # pending, as a new connect will.
+        deadline = time.monotonic() + WAIT_SECONDS
+        while not self.queued() and time.monotonic() < deadline:
+            select.select([], self.fillers, [], 0.05)
+        if not self.queued():
+            self.stop()
+            raise AssertionError("no connection reached the accept queue")
+
+    def queued(self):
+        """True when at least one filler is connected, none refused."""
+        _, writable, _ = select.select([], self.fillers, [], 0)
+        errors = [filler.getsockopt(socket.SOL_SOCKET, socket.SO_ERROR) for filler in writable]
+        return bool(writable) and not any(errors)
 
     def stop(self):
         for filler in self.fillers:

@@ -54,8 +54,11 @@ class AllocationFailures(ClientTestCase):
         result = self.run_client(arguments, stdin, {"DW_ALLOC_FAIL_AT": "0"}, cwd)
         library = ALLOCATIONS.search(result.errors)
         foreign = FOREIGN_ALLOCATIONS.search(result.errors)
-        if library is None or foreign is None:
-            self.skipTest("tagwcl is not built with DW_ALLOC_FAILURE")
+        # CTest runs this module only for a tagwcl built with DW_ALLOC_FAILURE,
+        # which always reports both counts: a missing one (a renamed counter,
+        # a build without the hooks) would leave every run below untried.
+        self.assertIsNotNone(library, f"no \"allocations: N\" line: {result}")
+        self.assertIsNotNone(foreign, f"no \"foreign allocations: N\" line: {result}")
         self.assertAccepted(result)
         return int(library.group(1)), int(foreign.group(1))
 

@@ -3,12 +3,26 @@ spool folder, byte for byte, and what tagwcl prints meanwhile."""
 
 import random
 import re
+import time
 import unittest
 
 from harness import ClientTestCase, LabelServer
 
 # A trace line: the 12-hour time stamp at column 0, a label at column 10.
-TRACE_LINE = re.compile(r"^[ 1][0-9]:[0-5][0-9]:[0-5][0-9][ap] ")
+TRACE_LINE = re.compile(r"^([ 1][0-9]):([0-5][0-9]):([0-5][0-9])([ap]) ")
+
+
+def second_of_day(stamp):
+    """The second of the day a trace line's time stamp names."""
+    hours, minutes, seconds, half = stamp.groups()
+    hours = int(hours) % 12 + (12 if half == "p" else 0)
+    return hours * 3600 + int(minutes) * 60 + int(seconds)
+
+
+def local_second_of_day():
+    """The second of the day by the local clock, as Python reads it."""
+    now = time.localtime()
+    return now.tm_hour * 3600 + now.tm_min * 60 + now.tm_sec
 
 
 class StandInServer(ClientTestCase):
@@ -55,7 +69,9 @@ class StandInServer(ClientTestCase):
         self.assertEqual(self.server.spooled(), [])
 
     def test_verbose_trace_in_order(self):
+        before = local_second_of_day()
         result = self.run_client(["-v", self.server.address, "line"])
+        after = local_second_of_day()
         self.assertAccepted(result)
         lines = result.lines
         self.assertTrue(lines[0].startswith("// --- Tagwire client"), result)
@@ -65,7 +81,15 @@ class StandInServer(ClientTestCase):
         trace = lines[6:-1]
         self.assertTrue(trace, result)
         for line in trace:
-            self.assertRegex(line, TRACE_LINE)
+            stamp = TRACE_LINE.match(line)
+            self.assertIsNotNone(stamp, line)
+            # The time of the run by the local clock; a midnight between is
+            # allowed for.
+            second = second_of_day(stamp)
+            if before <= after:
+                self.assertTrue(before <= second <= after, (line, before, after))
+            else:
+                self.assertTrue(second >= before or second <= after, (line, before, after))
         self.assertTrue(any("get /ascii/line" in line for line in trace), result)
         request = (b"GET /ascii/line HTTP/1.0\r\nHost: " + self.server.address.encode() +
                    b"\r\nUser-Agent: dwtcp/0.01 dwtcp/1.0\r\n\r\n")

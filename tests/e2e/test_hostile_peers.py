@@ -8,12 +8,9 @@ import ssl
 import time
 import unittest
 
-from harness import ClientTestCase, Peer, http_reply
+from harness import LAUNCHER, ClientTestCase, Peer, http_reply
 from peers import reset
 from tls_certificates import CertificateAuthority
-
-TIMEOUT_SECONDS = 2
-
 
 def answering(reply, pause=None, ending=None):
     """A behaviour: read the request, send reply (byte by byte with pause
@@ -44,14 +41,10 @@ def endless(peer, connection):
 
 
 class HostilePeers(ClientTestCase):
-    def run_against(self, behaviour, arguments=(), settings="", context=None):
-        if settings:
-            (self.folder / "dw.env").write_text(settings)
+    def run_against(self, behaviour, arguments=(), context=None):
         peer = Peer(behaviour, context=context)
         self.addCleanup(peer.stop)
-        started = time.monotonic()
         result = self.run_client([*arguments, peer.address, "line"])
-        self.elapsed = time.monotonic() - started
         peer.stop()
         self.assertEqual(len(result.lines), 1, result)
         return result
@@ -60,6 +53,8 @@ class HostilePeers(ClientTestCase):
         self.assertEqual(result.status, 1, result)
         self.assertRegex(result.result_line, pattern, result)
 
+    @unittest.skipIf(LAUNCHER, "Wine's sockets may read the peer's reset as an orderly close, "
+                               "so the emulator cannot show a reset")
     def test_reset_in_the_middle_of_the_reply(self):
         head = b"HTTP/1.0 200 OK\r\nContent-Length: 40\r\n\r\n1 half of"
         result = self.run_against(answering(head, ending=reset))
@@ -102,14 +97,6 @@ class HostilePeers(ClientTestCase):
         result = self.run_against(endless)
         self.assertFailed(result, r"^0reply too big, more than 1048576 bytes$")
 
-    def test_peer_that_never_answers_stops_at_the_time_out(self):
-        def silent(peer, connection):
-            peer.receive_request(connection)
-            peer.hold()
-
-        result = self.run_against(silent, settings=f"DW_TCP_TIMEOUT={TIMEOUT_SECONDS}\n")
-        self.assertFailed(result, r"^0.*timed out")
-
     def test_control_bytes_never_reach_the_terminal_raw(self):
         # Escape sequences and bare carriage returns in the status line, a
         # header the trace shows, and the body: under -v every trace line and
@@ -135,18 +122,6 @@ class HostilePeers(ClientTestCase):
                 self.assertEqual(result.result_line, line, result)
                 self.assertIn("Content-Type: text/?[31mplain", result.text, result)
                 self.assertNotIn("forged", "".join(result.lines[:-1]), result)
-
-    def test_tls_handshake_never_completed(self):
-        def half_handshake(peer, connection):
-            # Reads the client's hello, answers with the start of a record
-            # and then nothing more.
-            connection.recv(65536)
-            connection.sendall(b"\x16\x03\x03\x00\x40")
-            peer.hold()
-
-        result = self.run_against(half_handshake, ["-s"],
-                                  settings=f"DW_TCP_TIMEOUT={TIMEOUT_SECONDS}\n")
-        self.assertFailed(result, r"^0openssl SSL_connect timed out \[10060\] to ")
 
     def test_the_wrong_side_of_tls_gets_a_hint(self):
         def plain_server(peer, connection):

@@ -151,14 +151,20 @@ class Replies(ClientTestCase):
                     self.assertRefused(result, f"0reply too big, more than {limit} bytes")
 
     def test_connection_refused(self):
-        result = self.run_client([f"127.0.0.1:{unused_port()}", "line"])
-        self.assertEqual(result.status, 1, result)
-        self.assertRegex(result.result_line, r"^0.+", result)
+        port = unused_port()
+        result = self.run_client([f"127.0.0.1:{port}", "line"])
+        self.assertRefused(result, "0socket connect refused, is server running? [10061] to "
+                                   f"127.0.0.1:{port}")
 
     def test_unknown_host(self):
+        # A name under ".invalid" never exists; the machine's resolver says
+        # so, or cannot be asked at all ("try again"): either is a refusal
+        # that names the host.
         result = self.run_client(["no-such-host.invalid", "line"])
         self.assertEqual(result.status, 1, result)
-        self.assertRegex(result.result_line, r"^0.+", result)
+        self.assertIn(result.result_line,
+                      ("0server not found: no-such-host.invalid",
+                       "0socket gethostbyname failure no-such-host.invalid wsaErr: 11002"), result)
 
 
 class Interrupt(ClientTestCase):

@@ -10,8 +10,15 @@ from peers import FullBacklog
 from tls_certificates import CertificateAuthority
 
 TIMEOUT_SECONDS = 2
-# Slack for starting the process and its checks, on a busy machine.
-LATEST_END_SECONDS = TIMEOUT_SECONDS + 6
+# Measured from the peer's accept to the end of the process: after the
+# time-out the run only prints its line and exits, which a busy machine may
+# slow down, so the bound leaves room for that and no more.
+EXIT_ROOM_SECONDS = 4
+# Measured from the start of the process, where no peer sees the event (a
+# connect that never completes): start-up on a loaded machine, under a
+# sanitizer or an emulator, takes seconds, so the bound is wide; the lower
+# bound still shows that the run waited for the time-out.
+STARTED_ROOM_SECONDS = 20
 
 
 def silent(peer, connection):
@@ -23,23 +30,34 @@ def accept_and_stay_silent(peer, connection):
     peer.hold()
 
 
+def half_handshake(peer, connection):
+    """Reads the client's hello, answers with the start of a record and then
+    nothing more."""
+    connection.recv(65536)
+    connection.sendall(b"\x16\x03\x03\x00\x40")
+    peer.hold()
+
+
 class Timeouts(ClientTestCase):
     def run_timed(self, arguments, setting, env=None, peer=None):
+        """Runs tagwcl with setting as "dw.env"; the seconds from the peer's
+        accept (or from the start, without a peer that accepts) to the end."""
         (self.folder / "dw.env").write_text(setting)
         started = time.monotonic()
         result = self.run_client(arguments, env=env)
-        elapsed = time.monotonic() - started
+        ended = time.monotonic()
         if peer is not None:
             peer.stop()
-        return result, elapsed
+            self.assertIsNotNone(peer.accepted_at, "the peer saw no connection")
+            started = peer.accepted_at
+        return result, ended - started
 
-    def assertTimedOut(self, result, elapsed, text="timed out"):
+    def assertTimedOut(self, result, elapsed, pattern=r"^0.*timed out", room=EXIT_ROOM_SECONDS):
         self.assertEqual(result.status, 1, result)
         self.assertEqual(len(result.lines), 1, result)
-        self.assertRegex(result.result_line, r"^0", result)
-        self.assertIn(text, result.result_line, result)
+        self.assertRegex(result.result_line, pattern, result)
         self.assertGreaterEqual(elapsed, TIMEOUT_SECONDS - 0.5, result)
-        self.assertLess(elapsed, LATEST_END_SECONDS, result)
+        self.assertLess(elapsed, TIMEOUT_SECONDS + room, result)
 
     def test_silent_peer_after_the_request(self):
         peer = Peer(silent)
@@ -61,14 +79,23 @@ class Timeouts(ClientTestCase):
         self.addCleanup(backlog.stop)
         result, elapsed = self.run_timed([backlog.address, "line"],
                                          f"DW_TCP_TIMEOUT={TIMEOUT_SECONDS}\n")
-        self.assertTimedOut(result, elapsed, f"socket connect timeout to {backlog.address}")
+        self.assertTimedOut(result, elapsed,
+                            f"^0socket connect timeout to {backlog.address}",
+                            room=STARTED_ROOM_SECONDS)
 
     def test_tls_handshake_never_answered(self):
-        peer = Peer(accept_and_stay_silent)
-        self.addCleanup(peer.stop)
-        result, elapsed = self.run_timed(["-s", peer.address, "line"],
-                                         f"DW_TCP_TIMEOUT={TIMEOUT_SECONDS}\n", peer=peer)
-        self.assertTimedOut(result, elapsed)
+        cases = [
+            ("no answer to the hello", accept_and_stay_silent),
+            ("the start of a record, then nothing", half_handshake),
+        ]
+        for name, behaviour in cases:
+            with self.subTest(name):
+                peer = Peer(behaviour)
+                self.addCleanup(peer.stop)
+                result, elapsed = self.run_timed(["-s", peer.address, "line"],
+                                                 f"DW_TCP_TIMEOUT={TIMEOUT_SECONDS}\n", peer=peer)
+                self.assertTimedOut(result, elapsed,
+                                    rf"^0openssl SSL_connect timed out \[10060\] to {peer.address}")
 
     def test_tls_peer_silent_after_the_request(self):
         authority = CertificateAuthority(self.folder / "ca")
@@ -81,13 +108,16 @@ class Timeouts(ClientTestCase):
         self.assertIn(b"GET /ascii/line", peer.received)
 
     def test_refusal_is_not_read_as_a_time_out(self):
+        # A time-out far above any start-up: a refusal ends the run long
+        # before it, with its own message.
+        long_timeout = 60
         peer = Peer(silent)
         address = peer.address
         peer.stop()
-        result, elapsed = self.run_timed([address, "line"], f"DW_TCP_TIMEOUT={TIMEOUT_SECONDS}\n")
-        self.assertEqual(result.status, 1, result)
-        self.assertIn("refused", result.result_line, result)
-        self.assertLess(elapsed, TIMEOUT_SECONDS, result)
+        result, elapsed = self.run_timed([address, "line"], f"DW_TCP_TIMEOUT={long_timeout}\n")
+        self.assertRefused(result,
+                           f"0socket connect refused, is server running? [10061] to {address}")
+        self.assertLess(elapsed, long_timeout / 2, result)
 
     def test_quick_peer_is_served(self):
         def answer(peer, connection):

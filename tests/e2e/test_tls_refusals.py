@@ -9,7 +9,8 @@ import ssl
 import tempfile
 import unittest
 
-from harness import ClientTestCase, Peer, http_reply
+from harness import (LOCALHOST_NOT_LOOPBACK, ClientTestCase, Peer, http_reply,
+                     localhost_is_loopback)
 from tls_certificates import CertificateAuthority, server_context
 
 NOW = datetime.datetime.now(datetime.timezone.utc)
@@ -42,6 +43,8 @@ class TlsRefusals(ClientTestCase):
 
     def submit(self, context, host="127.0.0.1"):
         """One run against a peer presenting context, with the root trusted."""
+        if host == "localhost" and not localhost_is_loopback():
+            self.skipTest(LOCALHOST_NOT_LOOPBACK)
         (self.folder / "dw.env").write_text(f"DW_TRUST_CA={self.root.pem}\n")
         peer = Peer(answer, context=context)
         self.addCleanup(peer.stop)

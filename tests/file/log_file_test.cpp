@@ -2,9 +2,8 @@
 
 #include "folder_fixture.h"
 #include "support/stdout_capture.h"
+#include "support/system_clock.h"
 #include "text/bounded_text.h"
-#include "text/clock.h"
-#include "text/time_text.h"
 
 #include <filesystem>
 #include <regex>
@@ -16,11 +15,9 @@ using LogFile = InTempFolder;
 
 const std::string separatorLine = std::string(79, '-') + "\r\n";
 
+// Today's date as the system's run-time gives it.
 std::string todayText() {
-    char today[dateTextWidth + 1];
-    clearText(today);
-    (void)now(today, nullptr);
-    return today;
+    return systemMoment().DateText();
 }
 
 // Splits the date and time columns off a header line, checking their form

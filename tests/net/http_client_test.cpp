@@ -4,6 +4,7 @@
 #include "net/tls_peer.h"
 #include "support/trace_recorder.h"
 #include "support/loopback_peer.h"
+#include "support/system_names.h"
 
 #include <gtest/gtest.h>
 #include <openssl/ssl.h>
@@ -41,6 +42,9 @@ const std::string okReply = "HTTP/1.0 200 OK\nContent-Length: 3\n\n1ok";
 // Get sends exactly these bytes: CR LF line ends, and a Host line with the
 // host as given and the port, which is not the scheme's default here.
 TEST(HttpClient, GetSendsTheRequestByteForByte) {
+    if (!localhostIsLoopback()) {
+        GTEST_SKIP() << localhostNotLoopback;
+    }
     struct Row {
         const char* name;
         std::string host;
@@ -273,6 +277,9 @@ TEST(HttpClient, UnreadableTrustFileFailsHttpsAtOnce) {
 }
 
 TEST(HttpClient, SameExchangeOverTls) {
+    if (!localhostIsLoopback()) {
+        GTEST_SKIP() << localhostNotLoopback;
+    }
     TestCa ca;
     TestCertificate server = ca.Issue("localhost", {"localhost"}, {"127.0.0.1"});
     ScopedEnvironment environment("DW_TRUST_CA", nullptr);
@@ -301,17 +308,61 @@ TEST(HttpClient, TlsPeerOutsideTheTrustFileIsRefused) {
     EXPECT_EQ(http.Body(), "");
 }
 
-// Truncated and random replies end in success or a message, never worse
-// (the sanitizer preset checks the "never worse").
-TEST(HttpClient, TruncatedAndRandomRepliesNeverCrash) {
-    const std::string whole = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n"
-                              "Content-Length: 12\r\nServer: x\r\n\r\n1 accepted\r\n";
-    std::vector<std::string> replies;
-    for (size_t cut = 0; cut <= whole.size(); cut += 3) {
-        replies.push_back(whole.substr(0, cut));
+// A reply whose peer closes after the first cut bytes: the outcome of the
+// exchange and the body it leaves.
+struct CutOutcome {
+    bool done;
+    std::string message;
+    std::string body;
+};
+
+CutOutcome exchangeOf(const std::string& reply) {
+    LoopbackPeer peer(answerWith(reply, AfterReply::close));
+    Http http(plainUrl(peer.Port()));
+    http.SetVerbose(false);
+    const bool done = http.Get("/zpl/A");
+    return {done, http.Text(), http.Body()};
+}
+
+const std::string wholeReply = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n"
+                               "Content-Length: 12\r\nServer: x\r\n\r\n1 accepted\r\n";
+// Where the blank line that closes the head starts.
+const size_t blankLine = wholeReply.find("\r\n\r\n") + 2;
+
+// A cut that ends before the blank line that closes the head fails with a
+// message and leaves no body; the whole reply succeeds, with its body.
+TEST(HttpClient, EveryCutBeforeTheBlankLineFailsAndTheWholeReplySucceeds) {
+    for (size_t cut = 0; cut <= blankLine; ++cut) {
+        SCOPED_TRACE(testing::Message() << "first " << cut << " bytes");
+        const CutOutcome outcome = exchangeOf(wholeReply.substr(0, cut));
+        EXPECT_FALSE(outcome.done) << outcome.body;
+        EXPECT_NE(outcome.message, "") << "a failure has its message";
+        EXPECT_EQ(outcome.body, "");
     }
+    const CutOutcome whole = exchangeOf(wholeReply);
+    EXPECT_TRUE(whole.done) << whole.message;
+    EXPECT_EQ(whole.body, "1 accepted\r\n");
+}
+
+// A reply cut inside its blank line, or before its body has the
+// Content-Length bytes, is no whole reply.
+TEST(HttpClient, EveryCutAfterTheHeadStartsItsBlankLineFails) {
+    for (size_t cut = blankLine + 1; cut < wholeReply.size(); ++cut) {
+        SCOPED_TRACE(testing::Message() << "first " << cut << " of " << wholeReply.size());
+        const CutOutcome outcome = exchangeOf(wholeReply.substr(0, cut));
+        EXPECT_FALSE(outcome.done) << outcome.body;
+        EXPECT_NE(outcome.message, "") << "a failure has its message";
+        EXPECT_EQ(outcome.body, "");
+    }
+}
+
+// Random bytes, NUL and 0xFF among them, after random cuts of a reply.
+std::vector<std::string> randomReplies() {
+    const std::string whole = "HTTP/1.1 200 OK\r\nContent-Length: 12\r\n\r\n1 accepted\r\n";
+    const char letters[] = "HTP/1.0 2\r\n:Content-Length\x00\xff ";
+    const std::string alphabet(letters, sizeof letters - 1); // the NUL in the middle included
     std::mt19937 random(20240507);
-    const std::string alphabet = "HTP/1.0 2\r\n:Content-Length\x00\xff ";
+    std::vector<std::string> replies;
     for (int i = 0; i < 40; i++) {
         std::string reply = i % 2 == 0 ? whole.substr(0, random() % whole.size()) : "";
         const size_t extra = random() % 200;
@@ -320,14 +371,30 @@ TEST(HttpClient, TruncatedAndRandomRepliesNeverCrash) {
         }
         replies.push_back(reply);
     }
-    for (const std::string& reply : replies) {
-        LoopbackPeer peer(answerWith(reply, AfterReply::close));
-        Http http(plainUrl(peer.Port()));
-        http.SetVerbose(false);
-        if (!http.Get("/zpl/A")) {
-            EXPECT_NE(http.Text(), "") << "a failure has its message";
+    return replies;
+}
+
+// Each run ends in success or in a failure with a message and no reply (the
+// sanitizer preset checks that nothing worse happens on the way).
+TEST(HttpClient, RandomRepliesEndInSuccessOrAMessage) {
+    for (const std::string& reply : randomReplies()) {
+        SCOPED_TRACE(testing::PrintToString(reply));
+        const CutOutcome outcome = exchangeOf(reply);
+        if (!outcome.done) {
+            EXPECT_NE(outcome.message, "") << "a failure has its message";
+            EXPECT_EQ(outcome.body, "");
         }
-        (void)http.Body();
+    }
+}
+
+// Bytes without the blank line that closes a head are no reply.
+TEST(HttpClient, RandomRepliesSucceedOnlyWithAHead) {
+    for (const std::string& reply : randomReplies()) {
+        SCOPED_TRACE(testing::PrintToString(reply));
+        if (exchangeOf(reply).done) {
+            EXPECT_TRUE(reply.find("\n\n") != std::string::npos ||
+                        reply.find("\r\n\r\n") != std::string::npos);
+        }
     }
 }
 

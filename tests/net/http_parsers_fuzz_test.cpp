@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -74,7 +75,68 @@ std::string randomMessage(std::mt19937& random) {
     return message;
 }
 
-// Every parser over one input; only the invariants the parsers promise.
+// Just past the first LF LF or CR LF CR LF, whichever starts first; 0
+// without either.
+uint32_t firstBlankLineEnd(const std::string& input) {
+    const size_t lf = input.find("\n\n");
+    const size_t crlf = input.find("\r\n\r\n");
+    if (lf == std::string::npos && crlf == std::string::npos) {
+        return 0;
+    }
+    return static_cast<uint32_t>(crlf < lf ? crlf + 4 : lf + 2);
+}
+
+bool startsWith(const std::string& input, const char* prefix) {
+    return input.rfind(prefix, 0) == 0;
+}
+
+// True when the head has a "Content-Length: " line whose number is length
+// (leading blanks, a plus sign and zeros allowed).
+bool headSaysLength(const std::string& head, uint32_t length) {
+    const std::regex line("(^|[\r\n\f])content-length: *\\+?0*" +
+                              (length == 0 ? std::string("0") : std::to_string(length)) +
+                              "([^0-9]|$)",
+                          std::regex::icase);
+    return std::regex_search(head, line);
+}
+
+// What classify makes of the input, checked against the input itself: the
+// kind follows from its first bytes and its blank line, and a sized message
+// is complete exactly when its body has the length its head gives.
+void checkClassify(const std::string& input, const char* bytes, uint32_t count, uint32_t headEnd) {
+    char message[64];
+    clearText(message);
+    MimeKind kind = mimeKindUnknown;
+    const bool acceptable = classify(bytes, count, kind, message);
+    if (count == 0) {
+        EXPECT_FALSE(acceptable);
+        return;
+    }
+    if (count <= 4) {
+        EXPECT_TRUE(acceptable);
+        EXPECT_EQ(kind, mimeKindShort);
+        return;
+    }
+    if (startsWith(input, "POST ") || startsWith(input, "HTTP/")) {
+        if (acceptable && kind == mimeKindSizedComplete) {
+            ASSERT_GT(headEnd, 0u);
+            EXPECT_TRUE(headSaysLength(input.substr(0, headEnd), count - headEnd));
+        } else if (acceptable) {
+            EXPECT_EQ(kind, mimeKindSizedOpen);
+        }
+    } else if (startsWith(input, "GET ")) {
+        EXPECT_EQ(acceptable, headEnd == 0 || headEnd == count) << message;
+        if (acceptable) {
+            EXPECT_EQ(kind, headEnd == 0 ? mimeKindGetOpen : mimeKindGetComplete);
+        }
+    } else {
+        EXPECT_TRUE(acceptable);
+        EXPECT_EQ(kind, startsWith(input, "HTTP") ? mimeKindHttpOther : mimeKindUnknown);
+    }
+}
+
+// Every parser over one input, each checked against what the input itself
+// says where that can be told.
 void parseAll(const std::string& input) {
     const auto count = static_cast<uint32_t>(input.size());
     std::vector<char> exact(input.begin(), input.end()); // no zero byte after it
@@ -84,12 +146,8 @@ void parseAll(const std::string& input) {
     clearText(message);
 
     const uint32_t end = headerEnd(bytes, count, message);
-    EXPECT_LE(end, count);
-    MimeKind kind = mimeKindUnknown;
-    if (classify(bytes, count, kind, message)) {
-        EXPECT_GE(kind, mimeKindUnknown);
-        EXPECT_LE(kind, mimeKindHttpOther);
-    }
+    EXPECT_EQ(end, firstBlankLineEnd(input));
+    checkClassify(input, bytes, count, end);
     char value[32];
     clearText(value);
     (void)findHeaderWithin("Content-Length", bytes, count, value, message);
@@ -114,7 +172,8 @@ void parseAll(const std::string& input) {
     (void)http.ParseReplyHeaders(text.c_str());
 }
 
-TEST(HttpParsersFuzz, TruncatedMessagesNeverCrash) {
+// Each sample is a whole message: every shorter cut of it is still open.
+TEST(HttpParsersFuzz, TruncatedMessagesAreCompleteOnlyWhenWhole) {
     const std::string samples[] = {
         "HTTP/1.0 200 OK\r\nContent-Length: 2\r\nServer:Apache\r\n\r\n1k",
         "GET /a%20b?x HTTP/1.0\nUser-Agent: Mozilla (Windows CE; Smartphone; 320x240)\n\n",
@@ -123,7 +182,16 @@ TEST(HttpParsersFuzz, TruncatedMessagesNeverCrash) {
     for (const std::string& sample : samples) {
         for (size_t length = 0; length <= sample.size(); ++length) {
             SCOPED_TRACE(length);
-            parseAll(sample.substr(0, length));
+            const std::string cut = sample.substr(0, length);
+            parseAll(cut);
+            char message[64];
+            clearText(message);
+            MimeKind kind = mimeKindUnknown;
+            const bool acceptable =
+                classify(cut.data(), static_cast<uint32_t>(length), kind, message);
+            EXPECT_EQ(acceptable && (kind == mimeKindGetComplete || kind == mimeKindSizedComplete),
+                      length == sample.size())
+                << kind;
         }
     }
 }

@@ -3,6 +3,7 @@
 #include "net/exchange_peer.h"
 #include "net/tcp_settings.h"
 #include "support/loopback_peer.h"
+#include "support/system_process.h"
 #include "support/temp_folder.h"
 #include "support/trace_recorder.h"
 #include "support/wine_host.h"
@@ -206,7 +207,7 @@ TEST(TcpClient, ReplyPastTheLimitFailsAndCloses) {
 TEST(TcpClient, DisplayNameCarriesTheProcessId) {
     Client client(80);
     EXPECT_EQ(shownText(client.DisplayLabel("client")),
-              "client " + std::to_string(client.ProcessId()));
+              "client " + std::to_string(systemProcessId()));
 }
 
 // DW_TCP_LOG only counts with a "dw.env"; the environment wins over it.

@@ -4,6 +4,7 @@
 
 #include "platform/socket_errors.h"
 #include "support/loopback_peer.h"
+#include "support/system_names.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -42,21 +43,25 @@ TEST_F(TcpSocketTest, RefusedConnectNamesTheCodeAndTheEndpoint) {
 }
 
 // A quiet connect leaves the local address to whoever asks for it; the
-// answer is the one a verbose connect shows.
+// answer is the one a verbose connect shows: this computer's address as the
+// system's resolver gives it to the test (none for a name without one).
 TEST_F(TcpSocketTest, QuietConnectLooksUpTheLocalAddressWhenAsked) {
+    const std::string host = systemHostName();
+    const std::string address = systemIpv4Of(host);
     LoopbackPeer peer([](int) {}, 2);
     Socket shown;
-    ASSERT_TRUE(shown.SocketOpen("localhost", &shown.handle, peer.Port()));
+    ASSERT_TRUE(shown.SocketOpen("127.0.0.1", &shown.handle, peer.Port()));
     ASSERT_TRUE(shown.SocketConnect(shown.handle, &shown.connected, peer.Port(), nullptr));
-    const std::string address = shownText(shown.LocalAddress());
-    ASSERT_NE(shown.Line(shownText(shown.LocalHost()) + "=" + address), nullptr);
+    EXPECT_EQ(shownText(shown.LocalHost()), host);
+    EXPECT_EQ(shownText(shown.LocalAddress()), address);
+    EXPECT_EQ(shown.Line(host + "=" + address) != nullptr, !address.empty());
 
     Socket quiet;
     quiet.SetVerbose(false);
-    ASSERT_TRUE(quiet.SocketOpen("localhost", &quiet.handle, peer.Port()));
+    ASSERT_TRUE(quiet.SocketOpen("127.0.0.1", &quiet.handle, peer.Port()));
     ASSERT_TRUE(quiet.SocketConnect(quiet.handle, &quiet.connected, peer.Port(), nullptr));
     EXPECT_TRUE(quiet.lines.empty());
-    EXPECT_EQ(dwTcpSocket::LastLocalAddress(), address);
+    EXPECT_EQ(shownText(dwTcpSocket::LastLocalAddress()), address);
     EXPECT_EQ(shownText(quiet.LocalAddress()), address);
 }
 

@@ -1,6 +1,7 @@
 #include "net/tcp_socket_fixture.h"
 
 #include "platform/socket_errors.h"
+#include "support/system_names.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -8,6 +9,9 @@
 namespace {
 
 TEST_F(TcpSocketTest, DottedAddressNeedsNoResolverAndShowsNoDnsLine) {
+    if (!localhostIsLoopback()) {
+        GTEST_SKIP() << localhostNotLoopback;
+    }
     Socket socket;
     ASSERT_TRUE(socket.SetIp("127.0.0.1"));
     EXPECT_EQ(shownText(socket.RemoteAddress()), "127.0.0.1");
@@ -54,16 +58,13 @@ TEST_F(TcpSocketTest, SchemePrefixRules) {
     // "HTTP://localhost" goes to the resolver as it is, and fails there.
     Socket socket;
     EXPECT_FALSE(socket.SetIp("HTTP://localhost"));
-    if (socketLastError() == socketErrorHostNotFound) {
-        EXPECT_EQ(socket.Text(), "server not found: HTTP://localhost");
-    } else {
-        EXPECT_EQ(socket.Text().rfind("socket gethostbyname failure HTTP://localhost wsaErr: ", 0),
-                  0u)
-            << socket.Text();
-    }
+    EXPECT_TRUE(isNameLookupFailure(socket.Text(), "HTTP://localhost")) << socket.Text();
 }
 
 TEST_F(TcpSocketTest, NameChecksAndTheirMessages) {
+    if (!localhostIsLoopback()) {
+        GTEST_SKIP() << localhostNotLoopback;
+    }
     Socket socket;
     bool domain = false;
     ASSERT_TRUE(socket.IsDomain("https://localhost", &domain));

@@ -3,6 +3,7 @@
 #include "net/tcp_socket.h"
 #include "net/test_ca_suite.h"
 #include "net/tls_peer.h"
+#include "support/system_names.h"
 #include "support/trace_recorder.h"
 
 #include "support/peer_sockets.h"
@@ -32,7 +33,8 @@ class TlsSocket : public dwTcpSocket {
 
     // The client layer's connect: fresh trust, open, connect.
     bool Connect() {
-        return TlsPrepareClient() && SocketOpen("localhost", &handle, port) &&
+        // The address itself: the name verified is the one TlsSetServer set.
+        return TlsPrepareClient() && SocketOpen("127.0.0.1", &handle, port) &&
                SocketConnect(handle, &connected, port, nullptr);
     }
     std::string Text() const { return shownText(Message()); }
@@ -149,7 +151,7 @@ TEST_F(TcpSocketTlsTest, FailedOpenLeavesNothingThatBlocksTheRetry) {
     socket.SetVerbose(false);
     ASSERT_TRUE(socket.TlsPrepareClient()) << socket.Text();
     EXPECT_FALSE(socket.SocketOpen("HTTP://localhost", &socket.handle, socket.port));
-    EXPECT_EQ(socket.Text(), "server not found: HTTP://localhost");
+    EXPECT_TRUE(isNameLookupFailure(socket.Text(), "HTTP://localhost")) << socket.Text();
     EXPECT_EQ(socket.TlsContext(), nullptr);
     ASSERT_TRUE(socket.Connect()) << socket.Text();
     EXPECT_TRUE(socket.HasLine("subject: /C=ZZ/O=Test Peer/CN=localhost"));

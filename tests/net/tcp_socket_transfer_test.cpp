@@ -4,9 +4,12 @@
 
 #include "platform/socket_errors.h"
 #include "support/loopback_peer.h"
+#include "support/system_names.h"
+#include "support/wine_host.h"
 #include "text/bounded_text.h"
 #include "text/message.h"
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <gtest/gtest.h>
@@ -21,6 +24,9 @@
 namespace {
 
 TEST_F(TcpSocketTest, ExchangeUntilThePeerClosesInOrder) {
+    if (!localhostIsLoopback()) {
+        GTEST_SKIP() << localhostNotLoopback;
+    }
     std::string request;
     LoopbackPeer peer([&request](int connection) {
         char chunk[64];
@@ -59,37 +65,49 @@ TEST_F(TcpSocketTest, ExchangeUntilThePeerClosesInOrder) {
     EXPECT_TRUE(socket.SocketClose(&socket.handle, true)) << "nothing left to close";
     EXPECT_EQ(request, "GET /");
 
-    std::string host = shownText(socket.LocalHost());
-    std::string address = shownText(socket.LocalAddress());
-    EXPECT_EQ(address, dwTcpSocket::LastLocalAddress());
+    // This computer's name and address as the system's resolver gives them
+    // to the test; a name without an address shows no "dns local" line.
+    const std::string host = systemHostName();
+    const std::string hostAddress = systemIpv4Of(host);
+    EXPECT_EQ(shownText(socket.LocalHost()), host);
+    EXPECT_EQ(shownText(socket.LocalAddress()), hostAddress);
 
-    std::vector<std::string> expected = {
-        "127.0.0.1=localhost",
-        "created socket " + handle + " for localhost:" + std::to_string(peer.Port()),
-        host + " is domain=",
-        host + "=" + address,
-        "sending 5 bytes on socket " + handle + " to 127.0.0.1",
-        "-------- incoming data on socket " + handle + " (",
-        "disconnect by localhost",
-        "closing socket " + handle,
+    struct Line {
+        std::string start;
+        const char* label; // null: not checked
     };
+    std::vector<Line> expected = {
+        {"127.0.0.1=localhost", "dns remote"},
+        {"created socket " + handle + " for localhost:" + std::to_string(peer.Port()), "localhost"},
+        {host + " is domain=", "SocketConnect"},
+    };
+    if (!hostAddress.empty()) {
+        expected.push_back({host + "=" + hostAddress, "dns local"});
+    }
+    expected.insert(expected.end(),
+                    {
+                        {"sending 5 bytes on socket " + handle + " to 127.0.0.1", nullptr},
+                        {"-------- incoming data on socket " + handle + " (", ""},
+                        {"disconnect by localhost", "info"},
+                        {"closing socket " + handle, nullptr},
+                    });
     ASSERT_EQ(socket.lines.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(socket.lines[i].text.find(expected[i]), 0u) << socket.lines[i].text;
+        EXPECT_EQ(socket.lines[i].text.find(expected[i].start), 0u) << socket.lines[i].text;
+        if (expected[i].label != nullptr) {
+            EXPECT_EQ(socket.lines[i].label, expected[i].label);
+        }
     }
-    EXPECT_EQ(socket.lines[1].label, "localhost");
-    EXPECT_EQ(socket.lines[2].label, "SocketConnect");
-    EXPECT_EQ(socket.lines[3].label, "dns local");
-    EXPECT_EQ(socket.lines[5].label, "");
-    EXPECT_EQ(socket.lines[5].colour, colourCyan);
-    EXPECT_EQ(socket.lines[6].label, "info");
-    EXPECT_EQ(socket.lines[6].colour, colourWhite);
-    EXPECT_TRUE(socket.lines[6].forced);
+    const TraceLine& incoming = socket.lines[expected.size() - 3];
+    EXPECT_EQ(incoming.colour, colourCyan);
+    const TraceLine& disconnect = socket.lines[expected.size() - 2];
+    EXPECT_EQ(disconnect.colour, colourWhite);
+    EXPECT_TRUE(disconnect.forced);
 }
 
 // How a failed read reads and shows: the peer's orderly close is news only to
-// a verbose object; a reset and a time-out are errors.
+// a verbose object; a time-out is an error.
 TEST_F(TcpSocketTest, ReadFailures) {
     struct Row {
         const char* name;
@@ -102,13 +120,11 @@ TEST_F(TcpSocketTest, ReadFailures) {
         int32_t colour;
     };
     auto closeAtOnce = [](int) {};
-    auto abort = [](int connection) { resetPeerOnClose(connection); };
     auto keepOpen = [](int connection) { LoopbackPeer::ReadAll(connection); };
     const Row rows[] = {
         {"close, not verbose", closeAtOnce, 0, false, true, "disconnect by 127.0.0.1", nullptr, 0},
         {"close, verbose", closeAtOnce, 0, true, true, "disconnect by 127.0.0.1", "info",
          colourWhite},
-        {"reset", abort, 0, false, false, "disconnect by 127.0.0.1", "error", colourRed},
         {"time-out", keepOpen, 100, false, false, "SocketRead( ) wsaErr: 10060 timed out [10060]",
          "error", colourRed},
     };
@@ -160,6 +176,30 @@ TEST_F(TcpSocketTest, TraceLabelOutlivesMessagesComposedByTheReceiver) {
     EXPECT_EQ(socket.lines.back().label, "info");
     EXPECT_EQ(socket.lines.back().text, "disconnect by 127.0.0.1");
     socket.SetTraceCallback(recordTraceLine, &socket.lines);
+}
+
+// A reset is an error, shown although the object is not verbose.
+TEST_F(TcpSocketTest, ReadAfterAResetFails) {
+    if (runningUnderWine()) {
+        // As in the TLS reset test: Wine's server may take the reset off the
+        // socket while it watches it, and the read then sees an orderly close.
+        GTEST_SKIP() << "Wine reads a reset as an orderly close at times";
+    }
+    LoopbackPeer peer([](int connection) { resetPeerOnClose(connection); });
+    Socket socket;
+    socket.SetVerbose(false);
+    ASSERT_TRUE(socket.Connect(peer.Port()));
+    char buffer[8];
+    bool disconnected = true;
+    EXPECT_FALSE(socket.SocketRead(socket.handle, buffer, sizeof buffer, &disconnected, nullptr,
+                                   "127.0.0.1"));
+    EXPECT_FALSE(disconnected);
+    EXPECT_EQ(socket.Text(), "disconnect by 127.0.0.1");
+    ASSERT_FALSE(socket.lines.empty());
+    EXPECT_EQ(socket.lines.back().label, "error");
+    EXPECT_EQ(socket.lines.back().text, "disconnect by 127.0.0.1");
+    EXPECT_EQ(socket.lines.back().colour, colourRed);
+    EXPECT_TRUE(socket.lines.back().forced);
 }
 
 // A write to a peer that reset the connection fails with the socket-level
@@ -214,8 +254,23 @@ class SendInterrupter {
 };
 #endif
 
-// The peer lets the client fill the socket buffers, interrupts the blocked
-// send with a signal (so the send returns a short count), then reads all.
+// True once the client's socket takes no more bytes (its send buffer is
+// full, so its writer blocks); gives up after ten seconds.
+bool sendBufferFilled(const std::atomic<int>& client) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < limit) {
+        const int handle = client.load();
+        if (handle > 0 && !peerSocketWritable(handle)) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
+
+// The peer waits until the client has filled the socket buffers, interrupts
+// the blocked send with a signal (so the send returns a short count), then
+// reads all.
 TEST_F(TcpSocketTest, WriteOfABlockLargerThanTheSocketBufferArrivesWhole) {
     const SendInterrupter interrupter;
     std::string block(2 * 1024 * 1024, '\0');
@@ -223,20 +278,24 @@ TEST_F(TcpSocketTest, WriteOfABlockLargerThanTheSocketBufferArrivesWhole) {
         block[i] = static_cast<char>('a' + i % 23);
     }
     std::string received;
-    LoopbackPeer peer([&received, &interrupter](int connection) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    std::atomic<int> client{0};
+    bool filled = false;
+    LoopbackPeer peer([&received, &interrupter, &client, &filled](int connection) {
+        filled = sendBufferFilled(client);
         interrupter.Interrupt();
         received = LoopbackPeer::ReadAll(connection);
     });
     Socket socket;
     ASSERT_TRUE(socket.Connect(peer.Port()));
     setPeerSendBuffer(socket.handle, 65536);
+    client = socket.handle;
     int32_t count = 0;
     EXPECT_TRUE(socket.SocketWrite(socket.handle, block.data(), static_cast<int32_t>(block.size()),
                                    "127.0.0.1", &count));
     EXPECT_EQ(count, static_cast<int32_t>(block.size()));
     ASSERT_TRUE(socket.SocketClose(&socket.handle, false));
     peer.Wait();
+    EXPECT_TRUE(filled) << "the send buffer never filled";
     EXPECT_TRUE(received == block) << received.size() << " bytes arrived";
 }
 

@@ -3,6 +3,13 @@
 #include "support/stdout_capture.h"
 #ifndef _WIN32
 #include "support/terminal_output.h"
+#else
+#include "support/windows_headers.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <fcntl.h>
+#include <io.h>
 #endif
 
 #include <cstdlib>
@@ -95,6 +102,98 @@ TEST(ConsoleAttribute, TerminalGetsSequenceUnlessNoColor) {
     }
 }
 
+#else
+// Standard output made the console of the process for the test: the
+// console's screen buffer as descriptor 1 and as the standard output
+// handle. The console's own attributes tell what each call set. Wine gives
+// a program a console only when it starts on a terminal.
+class ConsoleOutput {
+  public:
+    ConsoleOutput() {
+        console_ =
+            CreateFileA("CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                        nullptr, OPEN_EXISTING, 0, nullptr);
+        CONSOLE_SCREEN_BUFFER_INFO info{};
+        if (console_ == INVALID_HANDLE_VALUE || !GetConsoleScreenBufferInfo(console_, &info)) {
+            return;
+        }
+        std::fflush(stdout);
+        savedOutput_ = _dup(1);
+        savedHandle_ = GetStdHandle(STD_OUTPUT_HANDLE);
+        descriptor_ = _open_osfhandle(reinterpret_cast<intptr_t>(console_), 0);
+        ready_ = savedOutput_ >= 0 && descriptor_ >= 0 && _dup2(descriptor_, 1) == 0 &&
+                 SetStdHandle(STD_OUTPUT_HANDLE, console_);
+    }
+    ~ConsoleOutput() {
+        std::fflush(stdout);
+        if (savedOutput_ >= 0) {
+            _dup2(savedOutput_, 1);
+            _close(savedOutput_);
+            SetStdHandle(STD_OUTPUT_HANDLE, savedHandle_);
+        }
+        if (descriptor_ >= 0) {
+            _close(descriptor_); // closes the console handle with it
+        } else if (console_ != INVALID_HANDLE_VALUE) {
+            CloseHandle(console_);
+        }
+    }
+    ConsoleOutput(const ConsoleOutput&) = delete;
+    ConsoleOutput& operator=(const ConsoleOutput&) = delete;
+
+    bool Ready() const { return ready_; }
+    // The attributes the console now writes with.
+    WORD Attributes() const {
+        CONSOLE_SCREEN_BUFFER_INFO info{};
+        return GetConsoleScreenBufferInfo(console_, &info) ? info.wAttributes : WORD{0xFFFF};
+    }
+
+  private:
+    HANDLE console_ = INVALID_HANDLE_VALUE;
+    HANDLE savedHandle_ = nullptr;
+    int savedOutput_ = -1;
+    int descriptor_ = -1;
+    bool ready_ = false;
+};
+
+// While the console is standard output a failure's text would go into it,
+// so the comparisons wait until standard output is back.
+TEST(ConsoleAttribute, ConsoleTakesTheAttributeAndTheResetRestoresItsOwn) {
+    unsetenv("NO_COLOR");
+    bool ready = false;
+    WORD original = 0;
+    WORD red = 0;
+    WORD onBlue = 0;
+    WORD reset = 0;
+    WORD withNoColor = 0;
+    {
+        ConsoleOutput console;
+        ready = console.Ready();
+        if (ready) {
+            original = console.Attributes();
+            setConsoleTextAttribute(12);
+            red = console.Attributes();
+            setConsoleTextAttribute(0x1F);
+            onBlue = console.Attributes();
+            setConsoleTextAttribute(15);
+            reset = console.Attributes();
+            setenv("NO_COLOR", "1", 1);
+            setConsoleTextAttribute(12);
+            withNoColor = console.Attributes();
+            unsetenv("NO_COLOR");
+        }
+    }
+    if (!ready && std::getenv("DW_CONSOLE_EXPECTED") == nullptr) {
+        // CTest runs this once more on a pseudo-terminal, with
+        // DW_CONSOLE_EXPECTED set, where the console must be there.
+        GTEST_SKIP() << "the process has no console: Wine gives one only to a program started "
+                        "on a terminal";
+    }
+    ASSERT_TRUE(ready) << "no console for the process";
+    EXPECT_EQ(red, 12);
+    EXPECT_EQ(onBlue, 0x1F);
+    EXPECT_EQ(reset, original) << "15 returns to the console's own attributes";
+    EXPECT_EQ(withNoColor, original);
+}
 #endif
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/stat.h>
@@ -218,8 +219,33 @@ TEST_F(RuntimeFiles, ReadOnlyDescriptorsShareTheirLocks) {
     EXPECT_EQ(runtimeClose(writer), 0);
 }
 
+// True once the kernel lists a lock request blocked on the file (a "->"
+// line of /proc/locks naming its inode); gives up after ten seconds.
+bool lockRequestBlocked(const std::string& path) {
+    struct stat status {};
+    if (stat(path.c_str(), &status) != 0) {
+        return false;
+    }
+    const std::string inode = ":" + std::to_string(status.st_ino) + " ";
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < limit) {
+        std::ifstream locks("/proc/locks");
+        std::string line;
+        while (std::getline(locks, line)) {
+            if (line.find("->") != std::string::npos && line.find(inode) != std::string::npos) {
+                return true;
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
+
 // The waiting mode has no time limit: it returns once the bytes are free.
 TEST_F(RuntimeFiles, AWaitingLockWaitsUntilTheHolderUnlocks) {
+    if (!std::ifstream("/proc/locks")) {
+        GTEST_SKIP() << "the system lists no locks to see the waiting request in";
+    }
     const std::string path = folder / "wait.dat";
     writeWholeFile(path, std::string(16, 'x'));
     int32_t holder = Open(path, readWriteFlags);
@@ -234,7 +260,7 @@ TEST_F(RuntimeFiles, AWaitingLockWaitsUntilTheHolderUnlocks) {
         result = runtimeLocking(waiter, runtimeLockWait, 8);
         returned = true;
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_TRUE(lockRequestBlocked(path)) << "the request waits in the kernel";
     EXPECT_FALSE(returned) << "still waiting while the bytes are held";
     EXPECT_EQ(runtimeLocking(holder, runtimeUnlock, 8), 0);
     waiting.join();

@@ -3,6 +3,7 @@
 #include "platform/sockets.h"
 
 #include "support/loopback_peer.h"
+#include "support/system_names.h"
 
 #include <cerrno>
 #include <cstring>
@@ -132,24 +133,42 @@ TEST(StreamSocket, SendToAPeerThatWentAwayFailsInsteadOfEndingTheProcess) {
     EXPECT_EQ(closeSocket(socket), 0);
 }
 
+// A non-blocking connect is under way (10037) or done at once; once the
+// socket is writable a second call says it is connected. A byte each way
+// proves that the socket reached the peer.
 TEST(StreamSocket, NonBlockingConnectFinishesWhenWritable) {
     SocketsStarted started;
-    LoopbackPeer peer([](int) {});
-    SocketHandle socket = openStreamSocket();
-    ASSERT_EQ(setNonBlocking(socket, true), 0);
-    uint16_t port = static_cast<uint16_t>(peer.Port());
-    if (connectIpv4(socket, loopbackAddress(), port) != 0) {
-        EXPECT_EQ(socketLastError(), socketErrorAlready);
-        EXPECT_TRUE(waitWritable(socket, 2000));
-        // Connected shows as success or as "is connected".
-        if (connectIpv4(socket, loopbackAddress(), port) != 0) {
-            EXPECT_EQ(socketLastError(), socketErrorIsConnected);
+    std::string fromClient;
+    LoopbackPeer peer([&fromClient](int connection) {
+        boundPeerReads(connection, 10);
+        (void)peerSend(connection, "p", 1);
+        char byte = 0;
+        if (peerReceive(connection, &byte, 1) == 1) {
+            fromClient.assign(1, byte);
         }
-    }
+    });
+    SocketHandle socket = openStreamSocket();
+    ASSERT_GT(socket, 0);
+    ASSERT_EQ(setNonBlocking(socket, true), 0);
+    const auto port = static_cast<uint16_t>(peer.Port());
+    const int32_t first = connectIpv4(socket, loopbackAddress(), port);
+    const int32_t firstCode = first == 0 ? 0 : socketLastError();
+    EXPECT_TRUE(firstCode == 0 || firstCode == socketErrorAlready) << firstCode;
+    ASSERT_TRUE(waitWritable(socket, 5000));
+    const int32_t second = connectIpv4(socket, loopbackAddress(), port);
+    const int32_t secondCode = second == 0 ? 0 : socketLastError();
+    EXPECT_TRUE(secondCode == 0 || secondCode == socketErrorIsConnected) << secondCode;
+
     EXPECT_EQ(setNonBlocking(socket, false), 0);
-    EXPECT_EQ(setReceiveTimeout(socket, 1500), 0);
-    EXPECT_EQ(setSendTimeout(socket, 1500), 0);
+    EXPECT_EQ(setReceiveTimeout(socket, 5000), 0);
+    EXPECT_EQ(setSendTimeout(socket, 5000), 0);
     EXPECT_EQ(setNoDelay(socket, true), 0);
+    char byte = 0;
+    EXPECT_EQ(receiveBytes(socket, &byte, 1), 1);
+    EXPECT_EQ(byte, 'p');
+    EXPECT_EQ(sendBytes(socket, "c", 1), 1);
+    peer.Wait();
+    EXPECT_EQ(fromClient, "c");
     EXPECT_EQ(closeSocket(socket), 0);
 }
 
@@ -233,12 +252,15 @@ TEST(HostNames, ResolvesLoopbackNamesAndLiteralsOfBothFamilies) {
     EXPECT_EQ(shownAddresses(list), "::1");
     EXPECT_EQ(list.entries[0].family, AddressFamily::ipv6);
     EXPECT_EQ(resolveAddresses("localhost", true, &list), -1) << "a name is no literal";
+    // Unknown, or the resolver could not be asked: each machine's own answer.
     EXPECT_EQ(resolveAddresses("HTTP://localhost", false, &list), -1);
-    EXPECT_NE(socketLastError(), 0);
+    EXPECT_TRUE(socketLastError() == socketErrorHostNotFound ||
+                socketLastError() == socketErrorTryAgain)
+        << socketLastError();
 
     char name[256];
     ASSERT_EQ(readLocalHostName(name, sizeof name), 0);
-    EXPECT_GT(std::string(name).size(), 0u);
+    EXPECT_EQ(std::string(name), systemHostName());
 }
 
 TEST(HostNames, NeedTheStartup) {

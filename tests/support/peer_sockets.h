@@ -111,6 +111,17 @@ inline bool waitPeerReadable(int socket, int milliseconds) {
 #endif
 }
 
+// True when the socket would take more bytes now (room in its send buffer).
+inline bool peerSocketWritable(int socket) {
+#ifdef _WIN32
+    WSAPOLLFD waiting{peerSystemSocket(socket), POLLWRNORM, 0};
+    return WSAPoll(&waiting, 1, 0) == 1 && (waiting.revents & POLLWRNORM) != 0;
+#else
+    pollfd waiting{socket, POLLOUT, 0};
+    return poll(&waiting, 1, 0) == 1 && (waiting.revents & POLLOUT) != 0;
+#endif
+}
+
 // Waits at most milliseconds for a reset (or other failure) on the socket;
 // data and an orderly close do not end the wait. True when it came.
 inline bool waitPeerReset(int socket, int milliseconds) {
