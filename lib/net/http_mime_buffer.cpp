@@ -1,5 +1,6 @@
 #include "net/http_mime_buffer.h"
 
+#include "net/tcp_words.h"
 #include "text/bounded_text.h"
 #include "text/bytes.h"
 #include "text/heap_block.h"
@@ -14,7 +15,7 @@ const char* const userAgentName = "User-Agent";
 // Strict loading wants a whole message of a known kind.
 bool failsStrictLoad(MimeKind kind, char* messageArea) {
     if (kind == mimeKindUnknown) {
-        composeMessage(messageArea, {mimeBufferName, wordNot, "mime", menuData});
+        composeMessage(messageArea, {mimeBufferName, wordNot, tcpWord(tcpWordMime), menuData});
     } else if (kind == mimeKindShort || kind == mimeKindGetOpen || kind == mimeKindSizedOpen) {
         composeMessage(messageArea, {mimeBufferName, wordNeed, menuMore, menuData});
     } else {
@@ -73,8 +74,8 @@ bool dwMimeBuffer::Measure(const char* bytes, uint32_t count, bool strict) {
     const bool mayHaveBody = kind == mimeKindSizedComplete || kind == mimeKindHttpOther;
     if (strict && count != headerLength && !mayHaveBody) {
         // "Data" keeps its capital here, so it goes in as a value.
-        composeMessage(message, {mimeBufferName, wordNot, "POST", menuWordKeepCase(word(menuData)),
-                                 headerLength, count});
+        composeMessage(message, {mimeBufferName, wordNot, tcpWord(tcpWordPost),
+                                 menuWordKeepCase(word(menuData)), headerLength, count});
         return false;
     }
     totalLength = count;
@@ -124,7 +125,8 @@ char* dwMimeBuffer::RequestTarget(bool* isPost) {
     }
     const char* start = TargetStart(isPost);
     if (start == nullptr) {
-        composeMessage(message, {mimeBufferName, "GET", wordAnd, "POST", phraseNotFound});
+        composeMessage(message, {mimeBufferName, tcpWord(tcpWordGet), wordAnd, tcpWord(tcpWordPost),
+                                 phraseNotFound});
         return nullptr;
     }
     int32_t length = 0;

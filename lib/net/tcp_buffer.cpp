@@ -46,7 +46,7 @@ void dwTcpBuffer::ReadLogSettings() {
     logSent = false;
     char value[5];
     clearText(value);
-    if (!findTcpSetting("DW_TCP_LOG", value) || textLength(value) < 4) {
+    if (!findTcpSetting(settingTcpLog, value) || textLength(value) < 4) {
         return;
     }
     lowerText(value);
