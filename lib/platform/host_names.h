@@ -17,7 +17,7 @@ inline constexpr int32_t dottedAddressSize = 16;
 // Resolves a host name (or a dotted address) to its IPv4 addresses. Returns
 // how many were found, with the first in *first, or -1 on failure (also
 // before the start-up of platform/sockets.h, with 10093).
-int32_t resolveIpv4(const char* name, uint32_t* first);
+[[nodiscard]] int32_t resolveIpv4(const char* name, uint32_t* first);
 // The address of a dotted text in the classic forms ("127.0.0.1", also
 // "127.1" and hexadecimal parts); noIpv4Address for anything else.
 uint32_t parseDottedAddress(const char* text);
@@ -25,4 +25,4 @@ uint32_t parseDottedAddress(const char* text);
 void formatDottedAddress(uint32_t address, char* target);
 // The name of this computer with its NUL in a buffer of size bytes; 0, or
 // -1 when the system refuses (also before the start-up).
-int32_t readLocalHostName(char* buffer, int32_t size);
+[[nodiscard]] int32_t readLocalHostName(char* buffer, int32_t size);
