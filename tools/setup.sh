@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what building and testing need on a fresh Debian machine; with
 # the preset "windows" among the arguments also the Windows cross compiler,
-# GoogleTest's sources and Wine.
+# GoogleTest's sources and Wine; with "bench" what bench/run.sh measures with.
 # Idempotent: only packages that are missing are installed.
 #   tools/setup.sh [preset...]
 set -euo pipefail
@@ -11,9 +11,10 @@ packages=(cmake ninja-build g++ libgtest-dev libssl-dev openssl ca-certificates 
 # cppcheck, valgrind.
 packages+=(clang libclang-rt-dev clang-tidy cppcheck valgrind)
 for preset in "$@"; do
-    if [[ "$preset" == windows ]]; then
-        packages+=(g++-mingw-w64-x86-64-posix googletest wine64 perl make)
-    fi
+    case "$preset" in
+    windows) packages+=(g++-mingw-w64-x86-64-posix googletest wine64 perl make) ;;
+    bench) packages+=(hyperfine nginx-light curl time) ;;
+    esac
 done
 
 missing=()
