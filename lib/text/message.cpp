@@ -4,7 +4,7 @@
 #include "text/numbers.h"
 
 MessagePiece::MessagePiece(WordPosition position)
-    : text(word(position)), menu(position >= menuAbout) {}
+    : text(word(position)), menu(position >= menuAbout && position <= menuYesAgain) {}
 
 // Only the button phrases carry a hot-key mark; "&nbsp;" is markup and stays whole.
 MessagePiece::MessagePiece(PhrasePosition position)
