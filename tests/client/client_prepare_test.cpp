@@ -4,9 +4,9 @@
 #include "client.h"
 
 #include "client/stored_arguments.h"
-#include "client/terminal_input.h"
 #include "support/piped_input.h"
 #include "support/stdout_capture.h"
+#include "support/terminal_input.h"
 #include "text/base64.h"
 
 #include <gtest/gtest.h>

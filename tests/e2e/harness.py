@@ -10,6 +10,7 @@ import queue
 import shutil
 import signal
 import socket
+import ssl
 import subprocess
 import sys
 import tempfile
@@ -209,64 +210,102 @@ def accept_until_stopped(listener, stopping):
     return None
 
 
-class LoopbackPeer:
-    """A TCP peer on 127.0.0.1 for one connection: it reads the request head,
-    records it, then answers with reply bytes and closes, or holds the
-    connection open (hold=True) until stopped. Gives up after WAIT_SECONDS."""
+def read_request_head(connection):
+    """Bytes received up to the end of the request head (or the close)."""
+    request = b""
+    while b"\n\n" not in request and b"\r\n\r\n" not in request:
+        chunk = connection.recv(65536)
+        if not chunk:
+            break
+        request += chunk
+    return request
 
-    def __init__(self, reply=b"", hold=False, close_after_reply=True):
-        self.reply = reply
-        self.hold = hold
-        self.close_after_reply = close_after_reply
-        self.requests = []
+
+class Peer:
+    """One connection on 127.0.0.1. behaviour(peer, connection) runs once the
+    connection is accepted; it may call peer.receive_request, which records
+    the request head in peer.received. context: an ssl.SSLContext for a TLS
+    peer (the handshake runs before behaviour unless handshake is False).
+    Every wait gives up after WAIT_SECONDS."""
+
+    def __init__(self, behaviour, context=None, handshake=True, backlog=None):
+        self.behaviour = behaviour
+        self.context = context
+        self.handshake = handshake
+        self.received = b""
         self.connections = 0
+        self.handshake_error = None
         self.got_request = threading.Event()
-        self.done = threading.Event()
         self.stopping = threading.Event()
-        self.listener = socket.create_server(("127.0.0.1", 0))
-        # Short waits, so that stop ends the accept loop at once.
-        self.listener.settimeout(0.1)
-        self.address = f"127.0.0.1:{self.listener.getsockname()[1]}"
+        self.done = threading.Event()
+        self.listener = socket.create_server(("127.0.0.1", 0), backlog=backlog)
+        self.listener.settimeout(0.1)  # short waits, so that stop ends the accept loop at once
+        self.port = self.listener.getsockname()[1]
+        self.address = f"127.0.0.1:{self.port}"
         self.thread = threading.Thread(target=self._serve, daemon=True)
         self.thread.start()
 
-    def _accept(self):
-        return accept_until_stopped(self.listener, self.stopping)
+    def receive_request(self, connection):
+        try:
+            self.received += read_request_head(connection)
+        finally:
+            self.got_request.set()
+        return self.received
+
+    def hold(self):
+        """Keeps the connection open until the test stops the peer."""
+        self.stopping.wait(WAIT_SECONDS)
 
     def _serve(self):
-        connection = self._accept()
-        if connection is None:
-            self.done.set()
-            return
-        self.connections += 1
-        with connection:
+        try:
+            connection = accept_until_stopped(self.listener, self.stopping)
+            if connection is None:
+                return
+            self.connections += 1
             connection.settimeout(WAIT_SECONDS)
-            request = b""
+            if self.context is not None and self.handshake:
+                try:
+                    connection = self.context.wrap_socket(connection, server_side=True)
+                except (OSError, ssl.SSLError) as error:
+                    self.handshake_error = error
+                    connection.close()
+                    return
             try:
-                while b"\n\n" not in request and b"\r\n\r\n" not in request:
-                    chunk = connection.recv(65536)
-                    if not chunk:
-                        break
-                    request += chunk
+                self.behaviour(self, connection)
             except OSError:
                 pass
-            self.requests.append(request)
-            self.got_request.set()
-            try:
-                if self.hold:
-                    self.stopping.wait(WAIT_SECONDS)
-                else:
-                    connection.sendall(self.reply)
-                    if not self.close_after_reply:
-                        self.stopping.wait(WAIT_SECONDS)
-            except OSError:
-                pass
-        self.done.set()
+            finally:
+                connection.close()
+        finally:
+            self.done.set()
 
     def stop(self):
         self.stopping.set()
         self.thread.join(WAIT_SECONDS + 1)
         self.listener.close()
+
+
+def answering(reply=b"", hold=False, close_after_reply=True):
+    """The behaviour of a well-mannered peer: it reads the request head, then
+    answers with reply and closes, or holds the connection open until
+    stopped (hold=True: without answering; close_after_reply=False: after
+    the answer)."""
+
+    def behaviour(peer, connection):
+        peer.receive_request(connection)
+        if not hold:
+            connection.sendall(reply)
+        if hold or not close_after_reply:
+            peer.hold()
+
+    return behaviour
+
+
+class LoopbackPeer(Peer):
+    """A Peer with the answering behaviour: LoopbackPeer(http_reply(b"1ok"))."""
+
+    def __init__(self, reply=b"", hold=False, close_after_reply=True):
+        super().__init__(answering(reply, hold, close_after_reply))
 
 
 def unused_port():

@@ -78,8 +78,8 @@ class RequestBytes(ClientTestCase):
         result = self.run_client([*arguments[:-1], peer.address, *arguments[-1]], stdin=stdin)
         peer.stop()
         self.assertAccepted(result)
-        self.assertEqual(len(peer.requests), 1)
-        return peer.requests[0]
+        self.assertEqual(peer.connections, 1)
+        return peer.received
 
     def test_examples(self):
         job = bytes(range(256)) * 3

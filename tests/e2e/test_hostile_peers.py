@@ -8,8 +8,8 @@ import ssl
 import time
 import unittest
 
-from harness import ClientTestCase, http_reply
-from peers import Peer, reset
+from harness import ClientTestCase, Peer, http_reply
+from peers import reset
 from tls_certificates import CertificateAuthority
 
 TIMEOUT_SECONDS = 2

@@ -5,8 +5,8 @@ reading; without the setting a quick peer is served as before."""
 import time
 import unittest
 
-from harness import ClientTestCase, http_reply
-from peers import FullBacklog, Peer
+from harness import ClientTestCase, Peer, http_reply
+from peers import FullBacklog
 from tls_certificates import CertificateAuthority
 
 TIMEOUT_SECONDS = 2

@@ -9,8 +9,7 @@ import ssl
 import tempfile
 import unittest
 
-from harness import ClientTestCase, http_reply
-from peers import Peer
+from harness import ClientTestCase, Peer, http_reply
 from tls_certificates import CertificateAuthority, server_context
 
 NOW = datetime.datetime.now(datetime.timezone.utc)

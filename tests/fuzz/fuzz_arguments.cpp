@@ -5,7 +5,7 @@
 #include "client.h"
 
 #include "client/stored_arguments.h"
-#include "client/terminal_input.h"
+#include "support/terminal_input.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -2,7 +2,7 @@
 
 #include "net/exchange_peer.h"
 #include "net/tls_peer.h"
-#include "net/trace_recorder.h"
+#include "support/trace_recorder.h"
 #include "support/loopback_peer.h"
 
 #include <gtest/gtest.h>

@@ -2,9 +2,9 @@
 
 #include "net/exchange_peer.h"
 #include "net/tcp_settings.h"
-#include "net/trace_recorder.h"
 #include "support/loopback_peer.h"
 #include "support/temp_folder.h"
+#include "support/trace_recorder.h"
 #include "support/wine_host.h"
 
 #include <atomic>

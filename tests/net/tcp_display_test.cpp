@@ -1,7 +1,7 @@
 #include "net/tcp_display.h"
 
-#include "net/trace_recorder.h"
 #include "support/stdout_capture.h"
+#include "support/trace_recorder.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>

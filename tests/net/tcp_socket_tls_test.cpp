@@ -3,7 +3,7 @@
 #include "net/tcp_socket.h"
 #include "net/test_ca_suite.h"
 #include "net/tls_peer.h"
-#include "net/trace_recorder.h"
+#include "support/trace_recorder.h"
 
 #include "support/peer_sockets.h"
 
