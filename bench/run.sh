@@ -3,16 +3,21 @@
 #
 #   bench/run.sh            # installs what is missing, builds, measures, writes bench/RESULTS.md
 #
+# tagwcl is built three ways and each is measured against curl: "default"
+# (OpenSSL, libstdc++ and libgcc static, the C library shared: the default
+# build), "package" (the Debian package's build: the system's shared libraries
+# throughout) and "static" (DW_FULLY_STATIC: the C library static too).
+#
 # Cases: (a) an HTTP label request; (b) HTTPS trusting a throwaway CA through
 # dw.env (curl --cacert); (c) HTTPS verified through the built-in roots (a
 # tagwcl built with the system bundle plus the throwaway CA as its roots;
 # curl --cacert with the same file); (d) callgrind instruction counts of each;
 # (e) peak memory of each, and of a 10 MB page-printer job on standard input
 # (whose time is taken as well).
-# Times are medians of hyperfine runs; ratios are tagwcl / curl.
+# Times are medians of hyperfine runs; ratios are tagwcl / curl, for each build.
 #
 # Settings: BENCH_RUNS (hyperfine runs per command, default 300), BENCH_ROUNDS
-# (turns the two commands of a case take, default 10), BENCH_MEMORY_RUNS (runs
+# (turns the commands of a case take, default 10), BENCH_MEMORY_RUNS (runs
 # per peak-memory figure, default 5), BENCH_JOB_RUNS (timed runs of the 10 MB
 # job, default 20). The raw numbers go to bench/results/.
 set -euo pipefail
@@ -53,11 +58,21 @@ openssl x509 -req -in "$work/server.csr" -CA "$work/ca.pem" -CAkey "$work/ca.key
 mkdir -p "$build"
 cat /etc/ssl/certs/ca-certificates.crt "$work/ca.pem" >"$build/roots.pem"
 
-# --- build: a release tagwcl whose built-in roots are roots.pem ----------------
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DDW_BUILD_TESTS=OFF \
-    -DDW_TRUST_BUNDLE="$build/roots.pem" >/dev/null
-cmake --build "$build" --target tagwcl >/dev/null
-tagwcl="$build/client/tagwcl"
+# --- build: three release tagwcl whose built-in roots are roots.pem -----------
+builds=(default package static)
+declare -A tagwcl_of
+for b in "${builds[@]}"; do
+    case $b in
+    default) configure=(-S "$root" -B "$build/$b" -G Ninja -DCMAKE_BUILD_TYPE=Release) ;;
+    package) configure=(-S "$root" --preset package -B "$build/$b") ;;
+    static) configure=(-S "$root" -B "$build/$b" -G Ninja -DCMAKE_BUILD_TYPE=Release -DDW_FULLY_STATIC=ON) ;;
+    esac
+    cmake "${configure[@]}" -DDW_BUILD_TESTS=OFF -DDW_TRUST_BUNDLE="$build/roots.pem" >/dev/null
+    # (the fully static link warns about the C library's run-time pieces, as documented)
+    cmake --build "$build/$b" --target tagwcl >"$work/build-$b.log" 2>&1 ||
+        { cat "$work/build-$b.log" >&2; exit 1; }
+    tagwcl_of[$b]="$build/$b/client/tagwcl"
+done
 
 # --- nginx on 127.0.0.1, its own configuration ------------------------------
 read -r httpPort httpsPort < <(python3 -c '
@@ -100,10 +115,13 @@ mkdir -p "$work/b" "$work/c"
 echo "DW_TRUST_CA=$work/ca.pem" >"$work/b/dw.env"
 cases=(a b c)
 declare -A folder=([a]="$work" [b]="$work/b" [c]="$work/c")
-declare -A ours=(
-    [a]="$tagwcl 127.0.0.1:$httpPort < $work/label.txt"
-    [b]="$tagwcl -s 127.0.0.1:$httpsPort < $work/label.txt"
-    [c]="$tagwcl -s 127.0.0.1:$httpsPort < $work/label.txt")
+# ours[<case>,<build>]: the tagwcl command of a case, for each build
+declare -A ours
+for b in "${builds[@]}"; do
+    ours[a,$b]="${tagwcl_of[$b]} 127.0.0.1:$httpPort < $work/label.txt"
+    ours[b,$b]="${tagwcl_of[$b]} -s 127.0.0.1:$httpsPort < $work/label.txt"
+    ours[c,$b]="${tagwcl_of[$b]} -s 127.0.0.1:$httpsPort < $work/label.txt"
+done
 declare -A theirs=(
     [a]="curl -s --http1.0 http://127.0.0.1:$httpPort$path"
     [b]="curl -s --cacert $work/ca.pem https://127.0.0.1:$httpsPort$path"
@@ -113,22 +131,31 @@ rm -rf "$results"
 mkdir -p "$results"
 for c in "${cases[@]}"; do
     # every command must succeed before it is timed
-    for command in "${ours[$c]}" "${theirs[$c]}"; do
+    commands=("${theirs[$c]}")
+    for b in "${builds[@]}"; do
+        commands+=("${ours[$c,$b]}")
+    done
+    for command in "${commands[@]}"; do
         answer=$(cd "${folder[$c]}" && sh -c "$command")
         [[ $answer == 1ok* ]] || { echo "bench: ($c) $command answered: $answer" >&2; exit 1; }
     done
     echo "bench: ($c) timing, $runs runs each in $rounds rounds"
-    # The two commands take turns in short rounds, each going first in every
-    # other round, so a change in the machine's load falls on both alike.
+    # The commands (curl and each tagwcl build) take turns in short rounds,
+    # each round starting one further along the list, so a change in the
+    # machine's load falls on all alike.
     # exec: the shell runs each command in its own place. Without it the
     # shell forks for tagwcl's input redirection (not for curl), and that
     # fork, which hyperfine does not subtract, would count as tagwcl's time.
+    names=(curl "${builds[@]/#/tagwcl-}")
     : >"$results/$c.hyperfine.txt"
     for round in $(seq "$rounds"); do
-        pair=(-n tagwcl "exec ${ours[$c]}" -n curl "exec ${theirs[$c]}")
-        ((round % 2 == 0)) && pair=(-n curl "exec ${theirs[$c]}" -n tagwcl "exec ${ours[$c]}")
+        turn=()
+        for i in "${!commands[@]}"; do
+            k=$(((i + round) % ${#commands[@]}))
+            turn+=(-n "${names[k]}" "exec ${commands[k]}")
+        done
         (cd "${folder[$c]}" && hyperfine --style basic --warmup 5 --runs "$runsPerRound" \
-            --export-json "$results/$c.round$round.json" "${pair[@]}" >>"$results/$c.hyperfine.txt")
+            --export-json "$results/$c.round$round.json" "${turn[@]}" >>"$results/$c.hyperfine.txt")
     done
 done
 
@@ -147,19 +174,25 @@ peak() {
 : >"$results/counts.txt"
 for c in "${cases[@]}"; do
     echo "bench: ($c) instructions and peak memory"
-    echo "$c tagwcl instructions $(instructions "${folder[$c]}" "${ours[$c]}")" >>"$results/counts.txt"
+    for b in "${builds[@]}"; do
+        echo "$c tagwcl-$b instructions $(instructions "${folder[$c]}" "${ours[$c,$b]}")" >>"$results/counts.txt"
+        echo "$c tagwcl-$b peak_kib $(peak "${folder[$c]}" "${ours[$c,$b]}")" >>"$results/counts.txt"
+    done
     echo "$c curl instructions $(instructions "${folder[$c]}" "${theirs[$c]}")" >>"$results/counts.txt"
-    echo "$c tagwcl peak_kib $(peak "${folder[$c]}" "${ours[$c]}")" >>"$results/counts.txt"
     echo "$c curl peak_kib $(peak "${folder[$c]}" "${theirs[$c]}")" >>"$results/counts.txt"
 done
 echo "bench: 10 MB page-printer job"
 head -c 10485760 /dev/urandom >"$work/job.bin"
-job="$tagwcl -print=Office 127.0.0.1:$httpPort < $work/job.bin"
-answer=$(sh -c "$job")
-[[ $answer == 1ok* ]] || { echo "bench: the 10 MB job answered: ${answer:0:200}" >&2; exit 1; }
-echo "job tagwcl peak_kib $(peak "$work" "$job")" >>"$results/counts.txt"
+jobs=()
+for b in "${builds[@]}"; do
+    job="${tagwcl_of[$b]} -print=Office 127.0.0.1:$httpPort < $work/job.bin"
+    answer=$(sh -c "$job")
+    [[ $answer == 1ok* ]] || { echo "bench: the 10 MB job answered: ${answer:0:200}" >&2; exit 1; }
+    echo "job tagwcl-$b peak_kib $(peak "$work" "$job")" >>"$results/counts.txt"
+    jobs+=(-n "tagwcl-$b" "exec $job")
+done
 (cd "$work" && hyperfine --style basic --warmup 2 --runs "$jobRuns" \
-    --export-json "$results/job.json" -n tagwcl "exec $job" >"$results/job.hyperfine.txt")
+    --export-json "$results/job.json" "${jobs[@]}" >"$results/job.hyperfine.txt")
 echo "job tagwcl bytes 10485760" >>"$results/counts.txt"
 
 # --- the table -------------------------------------------------------------
@@ -173,8 +206,11 @@ python3 "$root/bench/table.py" "$results" >"$results/table.md"
     echo "# Benchmark results"
     echo
     echo "Made by \`bench/run.sh\` (raw numbers in \`bench/results/\`). Medians of all runs of"
-    echo "each command against nginx on 127.0.0.1, tagwcl and curl taking turns in rounds of"
-    echo "hyperfine runs; ratios are tagwcl / curl. The range is that of the rounds' own ratios."
+    echo "each command against nginx on 127.0.0.1, curl and the three builds of tagwcl taking"
+    echo "turns in rounds of hyperfine runs; ratios are tagwcl / curl. The range is that of the"
+    echo "rounds' own ratios. Builds: default (OpenSSL, libstdc++ and libgcc static, the C"
+    echo "library shared), package (the Debian package's: shared libraries throughout), static"
+    echo "(DW_FULLY_STATIC: the C library static too). The targets are the default build's."
     echo
     sed 's/^/- /' "$results/machine.txt"
     echo

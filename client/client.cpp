@@ -7,11 +7,12 @@
 #include "text/text_shaping.h"
 
 jtClient::jtClient()
-    : bannerPending(1), usageWanted(0), secure(0), verbose(0), urlBase(nullptr), urlData(nullptr),
-      formatNumber(formatAscii) {
+    : bannerPending(1), usageWanted(0), secure(0), verbose(0), infoWanted(infoNone),
+      urlBase(nullptr), urlData(nullptr), formatNumber(formatAscii), dotsPerMm(8) {
     clearText(message);
     clearText(serverAddress);
     clearText(printerName);
+    clearText(previewFile);
 }
 
 jtClient::~jtClient() { ReleaseUrls(); }
@@ -23,9 +24,23 @@ void jtClient::ReleaseUrls() {
     urlBase = nullptr;
 }
 
+// Help and the version are answers in themselves: shown, and the run
+// succeeds without a result line.
 bool jtClient::Run() {
+    if (previewAsked()) {
+        return RunPreview();
+    }
     bool ok = Prepare();
+    if (infoWanted == infoHelp) {
+        ShowUsage();
+        return true;
+    }
+    if (infoWanted == infoVersion) {
+        ShowVersion();
+        return true;
+    }
     if (ok) {
+        ReviewSettings();
         ok = Submit();
     }
     if (usageWanted != 0) {

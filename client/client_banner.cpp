@@ -1,5 +1,8 @@
 #include "client.h"
 #include "product_texts.h"
+#include "tagwcl_version.h"
+
+#include "net/tcp_openssl_library_version.h"
 
 #include "text/bounded_text.h"
 #include "text/bytes.h"
@@ -19,12 +22,12 @@ constexpr const char* usageLines[] = {
     "  requests to the Tagwire server. Use from the command line",
     "  or execute from applications to integrate label printing.",
     "",
-    "Usage: tagwcl [-cpl|-zpl] [-s] [-v] ipAddress \"line1\" \"line2\" ...",
-    "       tagwcl [-cpl|-zpl] [-s] [-v] ipAddress < inputFile",
+    "Usage: tagwcl [-epl|-zpl] [-s] [-v] ipAddress \"line1\" \"line2\" ...",
+    "       tagwcl [-epl|-zpl] [-s] [-v] ipAddress < inputFile",
     " . The label text can be provided as command line arguments",
     "   or an input file sent through stdin.",
-    " . The format of the text defaults to ascii. If not ascii,",
-    "   indicate by adding the -cpl or -zpl option.",
+    " . The format of the text defaults to ascii (-ascii). If not ascii,",
+    "   indicate by adding the -epl or -zpl option.",
     " . The ipAddress of the Tagwire server can also be a domain name.",
     " . The label text lines should be enclosed in double quotes",
     "   in case they contain spaces. Use \"\" for blank lines.",
@@ -83,4 +86,9 @@ void jtClient::ShowUsage() {
     for (const char* line : usageLines) {
         PrintCommentLine(line);
     }
+}
+
+void jtClient::ShowVersion() {
+    (void)std::printf("tagwcl %s\n%s\n", tagwclVersion, tlsLibraryVersion());
+    (void)std::fflush(stdout);
 }

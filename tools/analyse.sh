@@ -46,8 +46,9 @@ run_cppcheck() {
 # the server's replies, HTTPS with its trust settings.
 valgrind_modules=(test_command_line test_exchange test_replies test_https)
 
-# A tagwcl on the shared C library: valgrind tracks the heap by replacing
-# malloc, which it cannot do in the static program of the release build.
+# A tagwcl on shared libraries throughout, as the Debian package links it:
+# valgrind tracks the heap by replacing malloc in the shared C library, which
+# it could not do in a fully static program.
 run_valgrind() {
     cmake -S . -B build/valgrind -G Ninja -DCMAKE_BUILD_TYPE=Release -DDW_BUILD_TESTS=OFF \
         -DDW_STATIC_RUNTIME=OFF >/dev/null

@@ -90,6 +90,11 @@ EOF
 show tagwcl -epl "$server_address" "< shipping.epl"
 "$tagwcl" -epl "$server_address" <"$work/shipping.epl"
 
+# The same label drawn instead of sent: an SVG picture of it.
+show tagwcl -epl --preview=shipping.svg "< shipping.epl"
+"$tagwcl" -epl --preview="$work/shipping.svg" <"$work/shipping.epl"
+echo "preview of shipping.epl: $work/shipping.svg"
+
 start_server secure --https --printers Office,Warehouse
 mkdir -p "$work/secure"
 echo "DW_TRUST_CA=$trust_file" >"$work/secure/dw.env"

@@ -14,11 +14,18 @@ lines one per line or the job's exact bytes, and the reply body is one line:
 
     tools/label_server.py [--https] [--port N] [--state DIR] [--spool DIR]
                           [--printers NAME,NAME...]
+                          [--longest-request BYTES] [--connections N]
 
 It prints the URL it listens on (and, for HTTPS, the dw.env line that
 trusts its certificate authority), logs one line per request to standard
-error and stops on SIGTERM or Ctrl-C. Python 3 standard library only; the
+error and stops on SIGTERM or Ctrl-C. GET / shows the jobs received, drawn
+(label_server_page.py). Python 3 standard library only; the
 certificates are made with the openssl command.
+
+A job is never overwritten: each takes the number after the highest in the
+spool and its file is created exclusively. One request line holds at most
+--longest-request bytes (414 beyond), and at most --connections requests are
+served at once; later connections wait in the listen queue.
 """
 
 import argparse
@@ -27,17 +34,25 @@ import binascii
 import http.server
 import os
 import pathlib
+import re
 import signal
 import ssl
 import subprocess
 import sys
 import threading
 
+import label_server_page
+
 LABEL_FORMATS = ("epl", "zpl", "ascii")
 PRINT_PREFIX = "print-"
 BASE64_PREFIX = b"base64:"
-# Longest request line read; label data of a large job travels in the path.
+# Longest request line read by default; label data of a large job travels in
+# the path, so it is long, but each request may hold that much memory.
 LONGEST_REQUEST_LINE = 64 * 1024 * 1024
+# Requests served at once by default; later connections wait to be accepted.
+MOST_CONNECTIONS = 16
+# The first bytes of a TLS handshake record: content type 22, version 3.x.
+TLS_RECORD_START = b"\x16\x03"
 HEX_DIGITS = b"0123456789abcdefABCDEF"
 
 
@@ -87,21 +102,37 @@ class Refusal(Exception):
 
 
 class Spool:
-    """Numbered job files in one folder: job-0001-ascii.txt, job-0002-HP4.prn."""
+    """Numbered job files in one folder: job-0001-ascii.txt, job-0002-HP4.prn.
+
+    A new job takes the number after the highest one in use, in the folder
+    or earlier in this run, so a gap left by a deleted job is never filled
+    and another process writing into the same folder is noticed."""
+
+    NUMBERED = re.compile(r"job-(\d+)-")
 
     def __init__(self, folder):
         self.folder = pathlib.Path(folder)
         self.folder.mkdir(parents=True, exist_ok=True)
         self.lock = threading.Lock()
-        self.number = len(list(self.folder.glob("job-*")))
+        self.number = self.highest_number()
+
+    def highest_number(self):
+        numbers = (self.NUMBERED.match(name) for name in os.listdir(self.folder))
+        return max((int(match.group(1)) for match in numbers if match), default=0)
 
     def write(self, tag, suffix, data):
         safe_tag = "".join(c if c.isalnum() or c in "-_" else "_" for c in tag) or "_"
         with self.lock:
-            self.number += 1
-            name = f"job-{self.number:04d}-{safe_tag}.{suffix}"
-            (self.folder / name).write_bytes(data)
-        return name
+            while True:
+                self.number = max(self.number, self.highest_number()) + 1
+                name = f"job-{self.number:04d}-{safe_tag}.{suffix}"
+                try:
+                    # "x": a file of that name, made meanwhile, is never replaced.
+                    with open(self.folder / name, "xb") as job:
+                        job.write(data)
+                    return name
+                except FileExistsError:
+                    continue
 
 
 class LabelService:
@@ -180,8 +211,16 @@ class LabelHandler(http.server.BaseHTTPRequestHandler):
     def handle_one_request(self):
         # As the standard handler, with room for label data in the path.
         try:
-            self.raw_requestline = self.rfile.readline(LONGEST_REQUEST_LINE + 1)
-            if len(self.raw_requestline) > LONGEST_REQUEST_LINE:
+            if self.rfile.peek(len(TLS_RECORD_START))[:2] == TLS_RECORD_START:
+                self.log_message("TLS handshake on the HTTP port (a client using https://?)"
+                                 "; connection closed")
+                self.close_connection = True
+                return
+            longest = self.server.longest_request
+            self.raw_requestline = self.rfile.readline(longest + 1)
+            if len(self.raw_requestline) > longest:
+                self.command, self.request_version = "", ""
+                self.requestline = f"request line of more than {longest} bytes"
                 self.send_error(414)
                 return
             if not self.raw_requestline:
@@ -199,6 +238,8 @@ class LabelHandler(http.server.BaseHTTPRequestHandler):
             self.close_connection = True
 
     def do_GET(self):
+        if self.server.pages is not None and self.send_page():
+            return
         self.answer = self.server.service.answer(self.path)
         body = self.answer.encode("utf-8")
         self.send_response(200)
@@ -207,18 +248,58 @@ class LabelHandler(http.server.BaseHTTPRequestHandler):
         self.end_headers()
         self.wfile.write(body)
 
+    def send_page(self):
+        """The job pages of label_server_page; False for any other path."""
+        page = self.server.pages.answer(self.path)
+        if page is None:
+            return False
+        status, content_type, headers, body = page
+        self.answer = f"page {status}"
+        self.send_response(status)
+        self.send_header("Content-Type", content_type)
+        self.send_header("Content-Length", str(len(body)))
+        self.send_header("X-Content-Type-Options", "nosniff")
+        for name, value in headers.items():
+            self.send_header(name, value)
+        self.end_headers()
+        self.wfile.write(body)
+        return True
+
     def log_request(self, code="-", size="-"):
-        path = self.path if len(self.path) <= 60 else self.path[:57] + "..."
-        self.log_message("%s %s -> %s", self.command, path, getattr(self, "answer", code))
+        # A request refused before its line was read whole has no path.
+        path = getattr(self, "path", None) or getattr(self, "requestline", "")
+        path = path if len(path) <= 60 else path[:57] + "..."
+        self.log_message("%s %s -> %s", getattr(self, "command", None) or "-", path,
+                         getattr(self, "answer", code))
 
 
 class LabelServer(http.server.ThreadingHTTPServer):
     daemon_threads = True
 
-    def __init__(self, port, service, tls_context):
+    def __init__(self, port, service, tls_context, longest_request=LONGEST_REQUEST_LINE,
+                 connections=MOST_CONNECTIONS):
         super().__init__(("127.0.0.1", port), LabelHandler)
         self.service = service
         self.tls_context = tls_context
+        self.pages = None  # label_server_page.JobPages, when the pages are served
+        self.longest_request = longest_request
+        self.free_slots = threading.BoundedSemaphore(connections)
+
+    def process_request(self, request, client_address):
+        # The accept loop waits here for a free slot, so later connections
+        # stay in the listen queue.
+        self.free_slots.acquire()
+        try:
+            super().process_request(request, client_address)
+        except BaseException:
+            self.free_slots.release()
+            raise
+
+    def process_request_thread(self, request, client_address):
+        try:
+            super().process_request_thread(request, client_address)
+        finally:
+            self.free_slots.release()
 
     def get_request(self):
         connection, address = super().get_request()
@@ -273,9 +354,23 @@ def parse_arguments(argv):
     parser.add_argument("--state", default=".label-server",
                         help="folder for the certificates and the spool (default .label-server)")
     parser.add_argument("--spool", help="folder for the job files (default <state>/spool)")
+    parser.add_argument("--tagwcl", help="the tagwcl that draws the job pictures "
+                        "(default $TAGWCL, then build/release/client/tagwcl, then the PATH)")
     parser.add_argument("--printers", default="",
                         help="comma-separated page printer names; any name when not given")
+    parser.add_argument("--longest-request", type=positive, default=LONGEST_REQUEST_LINE,
+                        metavar="BYTES", help="longest request line read"
+                        f" (default {LONGEST_REQUEST_LINE}); a longer one gets 414")
+    parser.add_argument("--connections", type=positive, default=MOST_CONNECTIONS, metavar="N",
+                        help=f"requests served at once (default {MOST_CONNECTIONS})")
     return parser.parse_args(argv)
+
+
+def positive(text):
+    value = int(text)
+    if value < 1:
+        raise argparse.ArgumentTypeError(f"{text} is not a positive number")
+    return value
 
 
 def main(argv):
@@ -289,7 +384,15 @@ def main(argv):
         tls_context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
         tls_context.load_cert_chain(str(cert), str(key))
         print(f"DW_TRUST_CA={ca}", flush=True)
-    server = LabelServer(options.port, LabelService(spool, printers), tls_context)
+    try:
+        server = LabelServer(options.port, LabelService(spool, printers), tls_context,
+                             options.longest_request, options.connections)
+    except OSError as error:
+        reason = error.strerror or error
+        print(f"label server: can not listen on 127.0.0.1:{options.port}: {reason}",
+              file=sys.stderr, flush=True)
+        return 1
+    server.pages = label_server_page.JobPages(spool.folder, options.tagwcl)
     scheme = "https" if options.https else "http"
     print(f"label server listening on {scheme}://127.0.0.1:{server.server_address[1]}"
           f" (spool {spool.folder}, pid {os.getpid()})", flush=True)

@@ -1,20 +1,40 @@
 #!/usr/bin/env bash
 # Installs what building and testing need on a fresh Debian machine; with
 # the preset "windows" among the arguments also the Windows cross compiler,
-# GoogleTest's sources and Wine; with "bench" what bench/run.sh measures with.
+# GoogleTest's sources and Wine; with "package" what makes the Debian package
+# (dpkg-shlibdeps), with "package-check" what checks the packages, and with
+# "bench" what bench/run.sh measures with.
 # Idempotent: only packages that are missing are installed.
 #   tools/setup.sh [preset...]
 set -euo pipefail
 
 packages=(cmake ninja-build g++ libgtest-dev libssl-dev openssl ca-certificates python3)
+# Label previews: the QR library (loaded at run time), and for their tests an
+# SVG rasteriser, a barcode reader, fonts and a headless browser.
+packages+=(libqrencode-dev librsvg2-bin zbar-tools fonts-dejavu-core chromium)
 # Analysis and fuzzing: clang with libFuzzer (libclang-rt-dev), clang-tidy,
 # cppcheck, valgrind.
 packages+=(clang libclang-rt-dev clang-tidy cppcheck valgrind)
+# Web servers the end-to-end tests put in front of the stand-in label server;
+# the tests start and stop their own, so the system's are never started.
+web_servers=(nginx apache2)
+packages+=("${web_servers[@]}")
 for preset in "$@"; do
-    case "$preset" in
-    windows) packages+=(g++-mingw-w64-x86-64-posix googletest wine64 perl make) ;;
-    bench) packages+=(hyperfine nginx-light curl time) ;;
-    esac
+    if [[ "$preset" == windows ]]; then
+        packages+=(g++-mingw-w64-x86-64-posix googletest wine64 perl make)
+    fi
+    if [[ "$preset" == package ]]; then
+        packages+=(dpkg-dev file)
+    fi
+    if [[ "$preset" == package-check ]]; then
+        # lintian; man for man -w; bash-completion to try the completion;
+        # pefile reads the version resource and manifest of tagwcl.exe.
+        packages+=(lintian man-db bash-completion python3-pefile unzip)
+    fi
+    if [[ "$preset" == bench ]]; then
+        # nginx itself is in the list above.
+        packages+=(hyperfine curl time)
+    fi
 done
 
 missing=()
@@ -34,5 +54,17 @@ if [[ $(id -u) -ne 0 ]]; then
 fi
 echo "setup: installing ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
+# The packages' own scripts would start the web servers on port 80; a policy
+# file (the Debian way to forbid service starts) stops that while installing.
+policy=/usr/sbin/policy-rc.d
+starts_servers=false
+for package in "${web_servers[@]}"; do
+    [[ " ${missing[*]} " == *" $package "* ]] && starts_servers=true
+done
+if $starts_servers && [[ ! -e "$policy" ]]; then
+    printf '#!/bin/sh\nexit 101\n' | "${sudo[@]}" tee "$policy" >/dev/null
+    "${sudo[@]}" chmod 755 "$policy"
+    trap '"${sudo[@]}" rm -f "$policy"' EXIT
+fi
 "${sudo[@]}" apt-get update -qq
 "${sudo[@]}" apt-get install -y -qq "${missing[@]}"

@@ -68,8 +68,11 @@ bool readAll(dwBufferDynamic& buffer, char* messageArea, bool& lastWasLineFeed) 
 
 } // namespace
 
+// A character device, the null device included, is no input to read: a
+// run from cron or a service, with /dev/null or NUL as its standard input,
+// may take its label lines as arguments, on every system alike.
 bool stdinRedirected() {
-    return !isTerminal(standardInputHandle);
+    return !isCharacterDevice(standardInputHandle);
 }
 
 char* readStandardInput(int32_t* length, char* messageArea, bool dropFinalNewline) {

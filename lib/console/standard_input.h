@@ -3,7 +3,8 @@
 
 #include <cstdint>
 
-// True when standard input is not a terminal: a file or a pipe.
+// True when standard input is a file or a pipe; false for a terminal and
+// for another character device such as /dev/null (or NUL).
 bool stdinRedirected();
 
 // Reads standard input to its end and returns it as a heap block of length + 1

@@ -131,16 +131,20 @@ logFileFmt::logFileFmt(const char* kind, const char* description, const char* pa
     }
 }
 
-void dwLogRecordTo(const char* kind, const char* description, const char* payload, int32_t length,
+bool dwLogRecordTo(const char* kind, const char* description, const char* payload, int32_t length,
                    const char* fileName, uint32_t separator) {
     if (allocationRefused()) {
-        return;
+        return false;
     }
-    delete new (std::nothrow) logFileFmt(kind, description, payload, length, fileName, separator);
+    auto* record =
+        new (std::nothrow) logFileFmt(kind, description, payload, length, fileName, separator);
+    const bool opened = record != nullptr && record->IsLinkOpen();
+    delete record;
+    return opened;
 }
 
-void dwLogRecord(const char* kind, const char* description, uint32_t errorFlag, const char* payload,
+bool dwLogRecord(const char* kind, const char* description, uint32_t errorFlag, const char* payload,
                  int32_t length, uint32_t separator) {
-    dwLogRecordTo(kind, description, payload, length,
-                  errorFlag != 0 ? errorLogName : messageLogName, separator);
+    return dwLogRecordTo(kind, description, payload, length,
+                         errorFlag != 0 ? errorLogName : messageLogName, separator);
 }

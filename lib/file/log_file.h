@@ -58,9 +58,11 @@ class logFileFmt : public dwLogFile {
     ~logFileFmt() override = default;
 };
 
-// One record to "message.log", or "error.log" when errorFlag is set.
-void dwLogRecord(const char* kind, const char* description, uint32_t errorFlag, const char* payload,
+// One record to "message.log", or "error.log" when errorFlag is set. Both
+// give false when the log could not be opened or created (or the record not
+// even be made), so that a caller may say so: nothing else does.
+bool dwLogRecord(const char* kind, const char* description, uint32_t errorFlag, const char* payload,
                  int32_t length, uint32_t separator);
 // One record to fileName.
-void dwLogRecordTo(const char* kind, const char* description, const char* payload, int32_t length,
+bool dwLogRecordTo(const char* kind, const char* description, const char* payload, int32_t length,
                    const char* fileName, uint32_t separator);

@@ -2,6 +2,7 @@
 
 #include "net/http_client.h"
 
+#include "net/http_lines.h"
 #include "net/http_message.h"
 #include "net/tcp_words.h"
 #include "text/bounded_text.h"
@@ -55,7 +56,7 @@ void dwTcpHttp::SetContentType(const char* type) {
 // "https://192.0.2.7:8443/print/" gives host "192.0.2.7", port 8443, base
 // path "/print" and TLS client mode.
 void dwTcpHttp::ParseBaseUrl(const char* baseUrl) {
-    int32_t port = 80;
+    int32_t port = httpDefaultPort;
     const char* rest = baseUrl;
     if (TakeScheme(baseUrl, &port, &rest)) {
         const int32_t slash = firstIndex(rest, '/');
@@ -94,7 +95,7 @@ bool dwTcpHttp::TakeScheme(const char* baseUrl, int32_t* port, const char** rest
     lowerText(scheme);
     terminateText(scheme);
     if (textEquals(scheme, word(wordHttps))) {
-        *port = 443;
+        *port = httpsDefaultPort;
         TlsSetMode(tlsModeClient, tlsMethodKeep);
     } else if (!textEquals(scheme, word(wordHttp))) {
         composeMessage(message,
@@ -120,8 +121,7 @@ bool dwTcpHttp::AddHeaderLine(const char* line) {
             return false;
         }
     }
-    return extraLines->AddText(line, message, 0) &&
-           extraLines->AddText(punctuation(punctLineFeed), message, 0);
+    return extraLines->AddText(line, message, 0) && extraLines->AddText(httpLineEnd, message, 0);
 }
 
 const char* dwTcpHttp::ReplyBody(uint32_t* length, uint32_t* bodyOffset) {

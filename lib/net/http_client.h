@@ -12,11 +12,12 @@
 //   const char* reply = http.ReplyBody(&length, &bodyOffset);
 //   // the body: reply + bodyOffset, length - bodyOffset bytes
 //
-// The request of Get at HTTP/1.0 is exactly (LF line ends, no CR, no body):
-//   "GET /print/zpl/A HTTP/1.0" LF "User-Agent: dwtcp/0.01 dwtcp/1.0" LF LF
-// At HTTP/1.1 a "Host: <host>" line follows the request line when the host
-// is a name (not for a dotted address). The head is never cut, however long
-// the request path is.
+// The request of Get at HTTP/1.0 is exactly (CR LF line ends, no body):
+//   "GET /print/zpl/A HTTP/1.0" CR LF "Host: 192.0.2.7:8443" CR LF
+//   "User-Agent: dwtcp/0.01 dwtcp/1.0" CR LF CR LF
+// The Host value is the host of the base URL as given, with ":<port>" only
+// when the port is not the scheme's default (80 for http, 443 for https).
+// The head is never cut, however long the request path is.
 //
 // Base URL: an optional scheme "http:" or "https:" (https: port 443 and
 // TLS), which must be followed by "//"; then host, optionally ":port", then
@@ -46,6 +47,10 @@ inline constexpr int32_t httpBasePathCapacity = 127;
 inline constexpr int32_t httpAgentCapacity = 127;
 inline constexpr int32_t httpContentTypeCapacity = 127;
 
+// The ports of the two schemes when the base URL names none.
+inline constexpr int32_t httpDefaultPort = 80;
+inline constexpr int32_t httpsDefaultPort = 443;
+
 // User-Agent sent when the caller gives a blank one.
 inline constexpr const char* httpDefaultAgent = "dwtcp/0.01 dwtcp/1.0";
 // Content-Type sent with a request body unless SetContentType changes it.
@@ -66,8 +71,8 @@ class dwTcpHttp : public dwTcpClient {
     // One exchange with count body bytes after Content-Type and
     // Content-Length lines; a null body or count 0 makes it a Get.
     [[nodiscard]] bool Post(const char* requestPath, const char* body, uint32_t count);
-    // A header line sent with every later request, after User-Agent; the LF
-    // is added. A blank line fails with "need job line".
+    // A header line sent with every later request, after User-Agent; the
+    // CR LF is added. A blank line fails with "need job line".
     [[nodiscard]] bool AddHeaderLine(const char* line);
     // The received reply (null when there is none). *length receives its
     // byte count and *bodyOffset the offset just past the empty line ending

@@ -69,14 +69,15 @@ void dwTcpHttp::ShowRequest(const char* requestPath, bool withBody) {
     }
     char line[requestLineCapacity + 1];
     clearText(line);
-    composeMessage(line, {withBody ? word(wordPost) : menuWord(word(menuGet)), joined});
+    composeMessage(line, {withBody ? MessagePiece(wordPost) : MessagePiece(menuGet), joined});
     ShowLine(tcpWord(tcpWordClient), line, colourUnchanged, false);
     target.Release();
 }
 
 // The head in the order of the wire format: request line, Content-Type and
-// Content-Length with a body, Host (HTTP/1.1, names only), User-Agent, the
-// extra lines, the empty line.
+// Content-Length with a body, Host, User-Agent, the extra lines, the empty
+// line. The Host line names the server as the user gave it, so that a web
+// server or proxy in front of the label server picks the right site.
 bool dwTcpHttp::ComposeHead(const char* requestPath, uint32_t count, bool withBody,
                             dwBufferDynamic& head) {
     dwHttp lines;
@@ -86,11 +87,13 @@ bool dwTcpHttp::ComposeHead(const char* requestPath, uint32_t count, bool withBo
         copyText(lines.Message(), message);
         return false;
     }
-    const char* host = TlsGetServer(nullptr);
+    int32_t port = 0;
+    const char* host = TlsGetServer(&port);
     if (host == nullptr) {
         return false;
     }
-    if (!lines.HostLine(host, head) || !lines.UserAgentLine(userAgent, head)) {
+    const int32_t defaultPort = TlsMode() != tlsModeNone ? httpsDefaultPort : httpDefaultPort;
+    if (!lines.HostLine(host, port, defaultPort, head) || !lines.UserAgentLine(userAgent, head)) {
         copyText(lines.Message(), message);
         return false;
     }
@@ -98,7 +101,7 @@ bool dwTcpHttp::ComposeHead(const char* requestPath, uint32_t count, bool withBo
         !AddBytes(head, extraLines->Contents(nullptr), extraLines->Length())) {
         return false;
     }
-    return AddBytes(head, punctuation(punctLineFeed), 1);
+    return AddBytes(head, httpLineEnd, static_cast<uint32_t>(rawLength(httpLineEnd)));
 }
 
 bool dwTcpHttp::AddBytes(dwBufferDynamic& target, const char* bytes, uint32_t count) {

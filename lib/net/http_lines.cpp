@@ -93,7 +93,7 @@ bool dwHttp::Append(dwBufferDynamic& head, const char* text, uint32_t count) {
 
 bool dwHttp::HeaderLine(dwBufferDynamic& head, const char* name, const char* value) {
     return Append(head, name, 0) && Append(head, " ", 0) &&
-           appendPiece(head, value, textLength(value), message) && Append(head, "\n", 0);
+           appendPiece(head, value, textLength(value), message) && Append(head, httpLineEnd, 0);
 }
 
 bool dwHttp::RequestLine(const char* basePath, const char* requestPath, dwBufferDynamic& head,
@@ -106,7 +106,7 @@ bool dwHttp::RequestLine(const char* basePath, const char* requestPath, dwBuffer
     if (version != nullptr && !(Append(head, " ", 0) && Append(head, version, 0))) {
         return false;
     }
-    return Append(head, "\n", 0);
+    return Append(head, httpLineEnd, 0);
 }
 
 bool dwHttp::UserAgentLine(const char* agent, dwBufferDynamic& head) {
@@ -119,12 +119,27 @@ bool dwHttp::UserAgentLine(const char* agent, dwBufferDynamic& head) {
     return HeaderLine(head, headerName(slotHttpUserAgent), agent);
 }
 
-bool dwHttp::HostLine(const char* host, dwBufferDynamic& head) {
-    // Addresses go without a Host line; names need one from HTTP/1.1 on.
-    if (level < httpLevel11 || host == nullptr || !isLetter(static_cast<unsigned char>(host[0]))) {
+bool dwHttp::HostLine(const char* host, int32_t port, int32_t defaultPort, dwBufferDynamic& head) {
+    if (level < httpLevel10 || isBlank(host)) {
         return true;
     }
-    return HeaderLine(head, "Host:", host);
+    // An IPv6 address takes brackets, so that its colons are not read as
+    // the one before the port.
+    const bool bracketed = host[0] != '[' && std::strchr(host, ':') != nullptr;
+    if (!Append(head, "Host: ", 0) || (bracketed && !Append(head, "[", 0)) ||
+        !appendPiece(head, host, textLength(host), message) ||
+        (bracketed && !Append(head, "]", 0))) {
+        return false;
+    }
+    if (port != defaultPort) {
+        char portText[16];
+        clearText(portText);
+        appendNumber(port, portText);
+        if (!Append(head, ":", 0) || !appendPiece(head, portText, textLength(portText), message)) {
+            return false;
+        }
+    }
+    return Append(head, httpLineEnd, 0);
 }
 
 bool dwHttp::ContentLines(const char* type, uint32_t count, dwBufferDynamic& head) {

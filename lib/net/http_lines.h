@@ -2,15 +2,18 @@
 // The lines of an HTTP request head, and the header lines of a reply.
 //
 // The writers append to a growable head (a dwBufferDynamic), so a head is
-// never cut however long the request target is. All line ends are a single
-// LF. A request of the label client, written in this order:
-//   RequestLine("", "/epl/A", head, false)   "GET /epl/A HTTP/1.0" LF
+// never cut however long the request target is. Every line of a request
+// head ends in CR LF, as HTTP requires of a client: web servers and proxies
+// in front of a label server refuse bare LF ends. A request of the label
+// client, written in this order:
+//   RequestLine("", "/epl/A", head, false)   "GET /epl/A HTTP/1.0" CR LF
 //   ContentLines(...)                        only with a body
-//   HostLine("printers.example", head)       nothing at HTTP level 1
+//   HostLine("labels.example", 8080, 80, head)
+//                                            "Host: labels.example:8080" CR LF
 //   UserAgentLine("dwtcp/0.01 dwtcp/1.0", head)
-//                                            "User-Agent: dwtcp/0.01 dwtcp/1.0" LF
-// then the caller's extra lines and one LF for the empty line closing the
-// head (head.AddText("\n", ...)), then the body.
+//                                            "User-Agent: dwtcp/0.01 dwtcp/1.0" CR LF
+// then the caller's extra lines and one CR LF for the empty line closing the
+// head (head.AddText(httpLineEnd, ...)), then the body.
 //
 // Failures: false with the message in the object's message area (a failed
 // append also leaves the head's own message there).
@@ -49,6 +52,9 @@ enum HttpSlot : int32_t {
     httpSlotCount = 24,
 };
 
+// The end of every line of a request head.
+inline constexpr const char* httpLineEnd = "\r\n";
+
 // HTTP levels: what the request line ends with and which headers are written.
 inline constexpr int32_t httpLevelNone = 0; // no version text, no header lines
 inline constexpr int32_t httpLevel10 = 1;   // "HTTP/1.0"
@@ -76,19 +82,23 @@ class dwHttp final {
 
     void SetLevel(int32_t httpLevel) { level = httpLevel; }
 
-    // "GET <target> <version>" LF, or "POST ..." with a body; the target as
-    // appendRequestTarget joins it. At level 0 the line ends after the target.
+    // "GET <target> <version>" CR LF, or "POST ..." with a body; the target
+    // as appendRequestTarget joins it. At level 0 the line ends after the
+    // target.
     [[nodiscard]] bool RequestLine(const char* basePath, const char* requestPath,
                                    dwBufferDynamic& head, bool withBody);
-    // "User-Agent: <agent>" LF at level 1 or more; a blank agent then fails
-    // with "NULL data". At level 0 nothing is written.
+    // "User-Agent: <agent>" CR LF at level 1 or more; a blank agent then
+    // fails with "NULL data". At level 0 nothing is written.
     [[nodiscard]] bool UserAgentLine(const char* agent, dwBufferDynamic& head);
-    // "Host: <host>" LF at level 2 or more, and only for a host name (its
-    // first character a letter): an address, a blank host or a lower level
-    // writes nothing and succeeds.
-    [[nodiscard]] bool HostLine(const char* host, dwBufferDynamic& head);
-    // "Content-Type: <type>" LF unless the type is blank, then
-    // "Content-Length: <count>" LF.
+    // "Host: <host>" CR LF at level 1 or more, the host as the user gave it
+    // (name or address), followed by ":<port>" when port is not the
+    // scheme's defaultPort. A host holding ":" (an IPv6 address) is written
+    // in brackets: ("::1", 8080, 80) gives "Host: [::1]:8080". A blank host
+    // or level 0 writes nothing and succeeds.
+    [[nodiscard]] bool HostLine(const char* host, int32_t port, int32_t defaultPort,
+                                dwBufferDynamic& head);
+    // "Content-Type: <type>" CR LF unless the type is blank, then
+    // "Content-Length: <count>" CR LF.
     [[nodiscard]] bool ContentLines(const char* type, uint32_t count, dwBufferDynamic& head);
 
     // Reads the header lines of a reply up to the empty line that closes
@@ -112,7 +122,7 @@ class dwHttp final {
   private:
     // Appends count characters of text (all of it when count is 0).
     [[nodiscard]] bool Append(dwBufferDynamic& head, const char* text, uint32_t count);
-    // "<name> <value>" LF, the value up to its last non-blank character.
+    // "<name> <value>" CR LF, the value up to its last non-blank character.
     [[nodiscard]] bool HeaderLine(dwBufferDynamic& head, const char* name, const char* value);
     // Keeps the value of one reply line of length characters when it starts
     // with a slot's header name.

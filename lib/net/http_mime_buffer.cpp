@@ -11,6 +11,8 @@ namespace {
 
 const char* const contentTypeName = "Content-Type";
 const char* const userAgentName = "User-Agent";
+// Room for the word "Data" of a message.
+constexpr int32_t dataWordCapacity = 7;
 
 // Strict loading wants a whole message of a known kind.
 bool failsStrictLoad(MimeKind kind, char* messageArea) {
@@ -73,9 +75,13 @@ bool dwMimeBuffer::Measure(const char* bytes, uint32_t count, bool strict) {
     // classify already refuses bytes after one; kept as the last guard.
     const bool mayHaveBody = kind == mimeKindSizedComplete || kind == mimeKindHttpOther;
     if (strict && count != headerLength && !mayHaveBody) {
-        // "Data" keeps its capital here, so it goes in as a value.
-        composeMessage(message, {mimeBufferName, wordNot, tcpWord(tcpWordPost),
-                                 menuWordKeepCase(word(menuData)), headerLength, count});
+        // "Data" keeps its capital here, so it goes in as a value, from a
+        // text of its own rather than menuWord's scratch.
+        char dataWord[dataWordCapacity + 1];
+        clearText(dataWord);
+        composeMessage(message,
+                       {mimeBufferName, wordNot, tcpWord(tcpWordPost),
+                        stripHotKey(word(menuData), dataWord, false), headerLength, count});
         return false;
     }
     totalLength = count;

@@ -46,11 +46,8 @@ void dwTcpBuffer::ReadLogSettings() {
     logSent = false;
     char value[5];
     clearText(value);
-    if (!findTcpSetting(settingTcpLog, value) || textLength(value) < 4) {
+    if (!findTcpSetting(settingTcpLog, value)) {
         return;
     }
-    lowerText(value);
-    const bool both = textEquals(value, "both");
-    logReceived = both || textEquals(value, "rcve");
-    logSent = both || textEquals(value, "send");
+    tcpLogDirections(value, logSent, logReceived);
 }

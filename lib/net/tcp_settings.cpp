@@ -2,12 +2,19 @@
 
 #include "file/file_env.h"
 #include "text/bounded_text.h"
+#include "text/char_class.h"
 #include "text/numbers.h"
+#include "text/text_search.h"
+#include "text/text_shaping.h"
 
 namespace {
 
 // Room for the DW_TCP_TIMEOUT value, in characters.
 constexpr int32_t timeoutSettingCapacity = 15;
+// Characters of a DW_TCP_LOG value that are compared.
+constexpr int32_t logSettingCompared = 4;
+// Digits of the longest whole number of seconds taken.
+constexpr int32_t timeoutDigitsMost = 7;
 
 } // namespace
 
@@ -36,4 +43,34 @@ int32_t findTcpTimeoutSeconds() {
         return 0;
     }
     return seconds > maxTcpTimeoutSeconds ? maxTcpTimeoutSeconds : seconds;
+}
+
+bool isWholeTimeoutSeconds(const char* value) {
+    while (value != nullptr && isWhite(static_cast<unsigned char>(*value))) {
+        value++;
+    }
+    int32_t digits = 0;
+    int64_t seconds = 0;
+    for (; value != nullptr && isDigit(static_cast<unsigned char>(*value)); value++) {
+        if (++digits > timeoutDigitsMost) {
+            return false;
+        }
+        seconds = seconds * 10 + (*value - '0');
+    }
+    for (; value != nullptr && *value != '\0'; value++) {
+        if (!isWhite(static_cast<unsigned char>(*value))) {
+            return false;
+        }
+    }
+    return digits > 0 && seconds <= maxTcpTimeoutSeconds;
+}
+
+void tcpLogDirections(const char* value, bool& sent, bool& received) {
+    char compared[logSettingCompared + 1];
+    clearText(compared);
+    copyText(value, compared);
+    lowerText(compared);
+    const bool both = textEquals(compared, "both");
+    received = both || textEquals(compared, "rcve");
+    sent = both || textEquals(compared, "send");
 }

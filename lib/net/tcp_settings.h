@@ -24,3 +24,12 @@ inline constexpr int32_t maxTcpTimeoutSeconds = INT32_MAX / 1000 - 1;
 // 15), at most maxTcpTimeoutSeconds. 0, meaning no time-out, when the
 // setting is missing, not a number, or 0 or below.
 [[nodiscard]] int32_t findTcpTimeoutSeconds();
+
+// Whether a DW_TCP_TIMEOUT value (a terminated text) is what the setting
+// asks for: a whole number of seconds, 0 to maxTcpTimeoutSeconds, blanks
+// around it allowed. findTcpTimeoutSeconds reads other values as best it can.
+[[nodiscard]] bool isWholeTimeoutSeconds(const char* value);
+
+// The directions a DW_TCP_LOG value turns on: its first four characters,
+// lower-cased, "send", "rcve" or "both"; any other value turns on none.
+void tcpLogDirections(const char* value, bool& sent, bool& received);

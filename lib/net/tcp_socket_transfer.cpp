@@ -12,6 +12,13 @@
 #include "text/time_text.h"
 #include "text/vocabulary.h"
 
+namespace {
+
+// Room for the label "info" of a trace line.
+constexpr int32_t infoLabelCapacity = 7;
+
+} // namespace
+
 bool dwTcpSocket::SocketRead(SocketHandle handle, char* buffer, int32_t size, bool* disconnected,
                              int32_t* count, const char* peer) {
     bool peerClosed = false;
@@ -95,7 +102,11 @@ void dwTcpSocket::ReportReadFailure(bool peerClosed) {
     if (!peerClosed) {
         ShowLine(phrase(phraseError), message, colourRed, traceAlways);
     } else if (ShowsVerboseLines()) {
-        ShowLine(menuWord(word(menuInfo)), message, colourWhite, traceAlways);
+        // The label in a text of its own: a trace receiver may compose
+        // messages (a log record does), which reuse menuWord's scratch text.
+        char label[infoLabelCapacity + 1];
+        clearText(label);
+        ShowLine(stripHotKey(word(menuInfo), label, true), message, colourWhite, traceAlways);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "text/bounded_text.h"
 #include "text/numbers.h"
 
+// The menu words are rows menuAbout to menuYesAgain; plain words follow them.
 MessagePiece::MessagePiece(WordPosition position)
     : text(word(position)), menu(position >= menuAbout && position <= menuYesAgain) {}
 
@@ -36,7 +37,12 @@ void MessagePiece::PutInto(char* messageArea, bool first) const {
     }
 }
 
+// Without a message area nothing is composed, so no menu word passes
+// through the scratch text of menuWord that a caller may still hold.
 void composeMessage(char* messageArea, std::initializer_list<MessagePiece> pieces) {
+    if (messageArea == nullptr) {
+        return;
+    }
     bool first = true;
     for (const MessagePiece& piece : pieces) {
         piece.PutInto(messageArea, first);
@@ -45,6 +51,9 @@ void composeMessage(char* messageArea, std::initializer_list<MessagePiece> piece
 }
 
 void appendWords(char* messageArea, std::initializer_list<MessagePiece> pieces) {
+    if (messageArea == nullptr) {
+        return;
+    }
     for (const MessagePiece& piece : pieces) {
         piece.PutInto(messageArea, false);
     }

@@ -53,9 +53,10 @@ class MessagePiece {
 // {wordFailure, touching(punctColon)} gives "failure:".
 inline MessagePiece touching(const MessagePiece& piece) { return piece.Touching(); }
 
-// copyText of the first piece, then appendWord of each further one.
+// copyText of the first piece, then appendWord of each further one. A null
+// message area is left alone, and then no piece is looked at.
 void composeMessage(char* messageArea, std::initializer_list<MessagePiece> pieces);
-// appendWord of every piece after what the area holds.
+// appendWord of every piece after what the area holds; nothing for a null area.
 void appendWords(char* messageArea, std::initializer_list<MessagePiece> pieces);
 // "<label>:" followed by the further pieces: "Read: file not open".
 void composeLabelled(char* messageArea, const char* label,

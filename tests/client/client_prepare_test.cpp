@@ -66,15 +66,6 @@ struct RequestCase {
 };
 
 TEST(ClientPrepare, LabelLinesBecomeTheRequestPath) {
-    std::vector<std::string> seventy = {"h"};
-    std::string firstLines = "/ascii";
-    for (int i = 2; i <= 70; i++) {
-        const std::string line = std::string("L").append(std::to_string(i));
-        seventy.push_back(line);
-        if (i <= 63) {
-            firstLines.append("/").append(line);
-        }
-    }
     const RequestCase cases[] = {
         {"zpl lines", {"-zpl", "10.0.0.5", "^XA", "^XZ"}, "http://10.0.0.5", "/zpl/%5eXA/%5eXZ"},
         {"ascii by default, blank escaped", {"10.0.0.5", "Box 12", "A-1"}, "http://10.0.0.5",
@@ -92,7 +83,9 @@ TEST(ClientPrepare, LabelLinesBecomeTheRequestPath) {
         {"blank lines keep their place", {"h", "line 1", "", "   ", "line 3"}, "http://h",
          "/ascii/line%201/%20/%20/line%203"},
         {"slash and backslash", {"h", "C:\\x/y"}, "http://h", "/ascii/C%3a%efx%eey"},
-        {"arguments past the 63rd ignored", seventy, "http://h", firstLines.c_str()},
+        {"-- ends the options", {"-zpl", "h", "--", "-5 C", "--", "-v"}, "http://h",
+         "/zpl/-5%20C/--/-v"},
+        {"the address after --", {"--", "h", "-x"}, "http://h", "/ascii/-x"},
     };
     for (const RequestCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -124,7 +117,8 @@ TEST(ClientPrepare, FailuresLeaveTheirMessageAndComposeNothing) {
         {"upper-case S", {"-S", "h", "a"}, nullptr, "unknown option -S"},
         {"upper-case Verbose", {"-Verbose", "h", "a"}, nullptr, "unknown option -Verbose"},
         {"blank address", {"", "a"}, nullptr, "need ip address"},
-        {"empty standard input", {"h"}, "", ""},
+        {"empty standard input", {"h"}, "", "no text to print"},
+        {"empty standard input for a job", {"-print=HP4", "h"}, "", "no text to print"},
         {"message cut at 127", {longOption}, nullptr,
          ("unknown option " + longOption).substr(0, 127)},
     };
@@ -137,6 +131,106 @@ TEST(ClientPrepare, FailuresLeaveTheirMessageAndComposeNothing) {
         EXPECT_EQ(result.urlBase, "");
         EXPECT_EQ(result.urlData, "");
     }
+}
+
+// The command line `h L2 ... Ln`: n arguments, the address and n - 1 lines.
+std::vector<std::string> numberedLines(int count) {
+    std::vector<std::string> arguments = {"h"};
+    for (int i = 2; i <= count; i++) {
+        arguments.push_back(std::string("L").append(std::to_string(i)));
+    }
+    return arguments;
+}
+
+// What does not fit its text, or arguments past the 63 looked at, fail the
+// run before anything is composed, instead of going cut or dropped; what
+// just fits goes whole.
+TEST(ClientPrepare, NothingIsCutOrDropped) {
+    const std::string long300(300, 'x');
+    const std::string tail = ": send the label text on standard input";
+    const FailureCase refused[] = {
+        {"label line 3 of 300 characters", {"h", "a", "b", long300}, nullptr,
+         "label line 3 too long, 300 characters, at most 255"},
+        {"80 arguments", numberedLines(80), nullptr, "too many arguments, 80, at most 63" + tail},
+        {"64 arguments", numberedLines(64), nullptr, "too many arguments, 64, at most 63" + tail},
+        {"64 arguments with standard input a pipe", numberedLines(64), "text",
+         "too many arguments, 64, at most 63" + tail},
+        {"address of 128 characters", {std::string(128, 'a'), "x"}, nullptr,
+         "address too long, 128 characters, at most 127"},
+        {"printer name of 64 characters", {"-print=" + std::string(64, 'P'), "h"}, "job",
+         "printer name too long, 64 characters, at most 63"},
+        {"printer name past the argument text", {"-print=" + long300, "h"}, "job",
+         "printer name too long, 300 characters, at most 63"},
+    };
+    for (const FailureCase& c : refused) {
+        SCOPED_TRACE(c.name);
+        const std::string data = c.stdinData == nullptr ? std::string() : c.stdinData;
+        const Prepared result = prepare(c.arguments, c.stdinData == nullptr ? nullptr : &data);
+        EXPECT_FALSE(result.ok);
+        EXPECT_EQ(result.message, c.message);
+        EXPECT_EQ(result.urlData, "");
+    }
+
+    std::string sixtyTwoLines = "/ascii";
+    for (int i = 2; i <= 63; i++) {
+        sixtyTwoLines.append("/L").append(std::to_string(i));
+    }
+    const std::string line255(255, 'y');
+    const std::string address127(127, 'a');
+    const std::string job = "Man";
+    const struct {
+        const char* name;
+        std::vector<std::string> arguments;
+        const std::string* stdinData;
+        std::string urlBase;
+        std::string urlData;
+    } accepted[] = {
+        {"63 arguments", numberedLines(63), nullptr, "http://h", sixtyTwoLines},
+        {"label line of 255 characters", {"h", line255}, nullptr, "http://h", "/ascii/" + line255},
+        {"address of 127 characters", {address127, "x"}, nullptr, "http://" + address127,
+         "/ascii/x"},
+        {"printer name of 63 characters", {"-print=" + std::string(63, 'P'), "h"}, &job,
+         "http://h", "/print-" + std::string(63, 'P') + "/base64:TWFu"},
+    };
+    for (const auto& c : accepted) {
+        SCOPED_TRACE(c.name);
+        const Prepared result = prepare(c.arguments, c.stdinData);
+        EXPECT_TRUE(result.ok) << result.message;
+        EXPECT_EQ(result.urlBase, c.urlBase);
+        EXPECT_EQ(result.urlData, c.urlData);
+    }
+}
+
+// The server unescapes the codes of the bytes 0xEE and 0xEF as "/" and "\",
+// so label text holding them would print changed: it is refused. Other
+// UTF-8 text goes through, and a print job (base64) may hold any byte.
+TEST(ClientPrepare, BytesTheServerReadsAsSeparatorsAreRefused) {
+    const std::string reads = ", which the server reads as ";
+    const FailureCase refused[] = {
+        {"0xef in label line 2", {"h", "ab", "abcdef\xefx"}, nullptr,
+         "label line 2 holds byte 0xef at 7" + reads + "\"\\\""},
+        {"full-width yen sign, EF BF A5", {"h", "\xef\xbf\xa5" "500"}, nullptr,
+         "label line 1 holds byte 0xef at 1" + reads + "\"\\\""},
+        {"0xee in standard input", {"-zpl", "h"}, "Line 1\n\xee\x80\x80",
+         "standard input holds byte 0xee at offset 7" + reads + "\"/\""},
+        {"0xee in a printer name", {"-print=HP\xee", "h"}, "job",
+         "printer name holds byte 0xee at 3" + reads + "\"/\""},
+    };
+    for (const FailureCase& c : refused) {
+        SCOPED_TRACE(c.name);
+        const std::string data = c.stdinData == nullptr ? std::string() : c.stdinData;
+        const Prepared result = prepare(c.arguments, c.stdinData == nullptr ? nullptr : &data);
+        EXPECT_FALSE(result.ok);
+        EXPECT_EQ(result.message, c.message);
+        EXPECT_EQ(result.urlData, "");
+    }
+    const std::string text = "\xce\xa9mega caf\xc3\xa9";
+    const Prepared lines = prepare({"h", text});
+    EXPECT_TRUE(lines.ok) << lines.message;
+    EXPECT_EQ(lines.urlData, "/ascii/%ce%a9mega%20caf%c3%a9");
+    const Prepared input = prepare({"h"}, &text);
+    EXPECT_TRUE(input.ok) << input.message;
+    EXPECT_EQ(input.urlData, "/ascii/%ce%a9mega%20caf%c3%a9");
 }
 
 TEST(ClientPrepare, StandardInputIsEscapedAsOnePiece) {

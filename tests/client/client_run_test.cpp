@@ -48,6 +48,44 @@ TEST(ClientRun, NoArgumentsShowsBannerUsageAndNeedArguments) {
     EXPECT_EQ(lines[27], "0need arguments");
 }
 
+// Help and the version are what was asked for: the run succeeds with them
+// on standard output and no result line, wherever the option stands.
+TEST(ClientRun, HelpIsAnAnswerNotAFailure) {
+    const std::vector<std::string> spellings[] = {
+        {"--help"}, {"-h"}, {"-?"}, {"10.0.0.5", "line", "--help"}, {"-v", "-h"},
+    };
+    for (const std::vector<std::string>& arguments : spellings) {
+        SCOPED_TRACE(arguments.back());
+        StoredArguments stored(arguments);
+        StdoutCapture capture;
+        bool ok = false;
+        {
+            jtClient client;
+            ok = client.Run();
+        }
+        const std::vector<std::string> lines = linesOf(capture.Finish());
+        EXPECT_TRUE(ok);
+        ASSERT_EQ(lines.size(), 3u + 24u);
+        EXPECT_EQ(lines[0].substr(0, 40), "// --- Tagwire client (tagwire.example) ");
+        EXPECT_EQ(lines[26], "//    properly formatted for the requested printer.");
+    }
+}
+
+TEST(ClientRun, HelpAndVersionSpellingsAreExact) {
+    for (const char* spelling : {"-H", "-help", "--helpme", "-?x", "--Version"}) {
+        SCOPED_TRACE(spelling);
+        StoredArguments stored({spelling, "10.0.0.5", "line"});
+        StdoutCapture capture;
+        bool ok = true;
+        {
+            jtClient client;
+            ok = client.Run();
+        }
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(linesOf(capture.Finish()).back(), std::string("0unknown option ") + spelling);
+    }
+}
+
 TEST(ClientRun, CommentLines) {
     const struct {
         const char* text;

@@ -6,6 +6,7 @@
 #include "text/heap_block.h"
 
 #include <fcntl.h>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <string>
 #include <unistd.h>
@@ -114,6 +115,56 @@ TEST(StandardInput, FailingReadIsReported) {
 TEST(StandardInput, PipeCountsAsRedirected) {
     PipedInput piped("");
     EXPECT_TRUE(stdinRedirected());
+}
+
+// Descriptor 0 pointed at the named file while the object lives.
+class InputFrom {
+  public:
+    explicit InputFrom(const std::string& path) : saved_(dup(STDIN_FILENO)) {
+        const int opened = open(path.c_str(), O_RDONLY);
+        ready_ = opened >= 0;
+        if (ready_) {
+            dup2(opened, STDIN_FILENO);
+            close(opened);
+        }
+    }
+    ~InputFrom() {
+        dup2(saved_, STDIN_FILENO);
+        close(saved_);
+    }
+    InputFrom(const InputFrom&) = delete;
+    InputFrom& operator=(const InputFrom&) = delete;
+    bool Ready() const { return ready_; }
+
+  private:
+    int saved_;
+    bool ready_ = false;
+};
+
+// A file is input to read; the null device, like a terminal, is none: a run
+// from cron or a service may pass its label lines as arguments.
+TEST(StandardInput, FileIsRedirectedNullDeviceIsNot) {
+    TempFolder folder;
+    ASSERT_TRUE(folder.Made());
+    const std::string file = folder / "labels.txt";
+    {
+        std::ofstream(file) << "text";
+    }
+#ifdef _WIN32
+    const std::string nullDevice = "NUL";
+#else
+    const std::string nullDevice = "/dev/null";
+#endif
+    const struct {
+        std::string path;
+        bool redirected;
+    } cases[] = {{file, true}, {nullDevice, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        InputFrom input(c.path);
+        ASSERT_TRUE(input.Ready());
+        EXPECT_EQ(stdinRedirected(), c.redirected);
+    }
 }
 
 } // namespace

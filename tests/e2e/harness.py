@@ -31,7 +31,7 @@ LAUNCHER = os.environ.get("TAGWCL_LAUNCHER", "")
 RUN_SECONDS = 60  # longest a single tagwcl run may take
 WAIT_SECONDS = 10  # longest a peer or the server waits for anything
 
-USER_AGENT_REQUEST_LINE = b"User-Agent: dwtcp/0.01 dwtcp/1.0\n"
+USER_AGENT_REQUEST_LINE = b"User-Agent: dwtcp/0.01 dwtcp/1.0\r\n"
 
 # Settings of the calling environment that would change what tagwcl does.
 CLEARED_ENVIRONMENT = ("DW_COLUMNS", "COLUMNS", "DW_TCP_LOG", "DW_TCP_TIMEOUT", "DW_TRUST_CA",

@@ -3,9 +3,17 @@ checked on the real binary. Where a run must fail before sending, a loopback
 peer stands ready at the given address and must see no connection."""
 
 import base64
+import pathlib
+import re
 import unittest
 
-from harness import TERMINAL, ClientTestCase, LoopbackPeer, http_reply
+from harness import LAUNCHER, TERMINAL, ClientTestCase, LoopbackPeer, http_reply
+
+# U+FFE5, the full-width yen sign: UTF-8 EF BF A5 here; on Windows beyond the
+# ANSI code page.
+YEN_LINE = "\uffe5" "500"
+YEN_REFUSAL = ("0label line 1 holds characters the ANSI code page cannot carry" if LAUNCHER else
+               '0label line 1 holds byte 0xef at 1, which the server reads as "\\"')
 
 BANNER_LINE = "// --- Tagwire client (tagwire.example) " + "-" * (71 - 37)
 
@@ -19,12 +27,47 @@ class NoArguments(ClientTestCase):
         self.assertEqual(lines[0], BANNER_LINE)
         self.assertEqual(lines[2], "//")
         self.assertEqual(lines[3], "// Purpose: The Tagwire client is used to submit label print")
-        self.assertEqual(lines[7], '// Usage: tagwcl [-cpl|-zpl] [-s] [-v] ipAddress "line1" "line2" ...')
+        self.assertEqual(lines[7], '// Usage: tagwcl [-epl|-zpl] [-s] [-v] ipAddress "line1" "line2" ...')
+        self.assertEqual(lines[8], "//        tagwcl [-epl|-zpl] [-s] [-v] ipAddress < inputFile")
+        self.assertEqual(lines[11], "//  . The format of the text defaults to ascii (-ascii). If not ascii,")
+        self.assertEqual(lines[12], "//    indicate by adding the -epl or -zpl option.")
         self.assertEqual(lines[26], "//    properly formatted for the requested printer.")
 
     def test_no_arguments_with_a_pipe_still_asks_for_arguments(self):
         result = self.run_client([], stdin=b"label text")
         self.assertRefused(result, "0need arguments")
+
+
+class HelpAndVersion(ClientTestCase):
+    """Answers in themselves: standard output, exit status 0, nothing sent,
+    standard input not looked at."""
+
+    def run_against_peer(self, arguments, stdin=TERMINAL):
+        peer = LoopbackPeer(http_reply(b"1should not be asked"))
+        self.addCleanup(peer.stop)
+        result = self.run_client([peer.address, "line", *arguments], stdin=stdin)
+        peer.stop()
+        self.assertEqual(peer.connections, 0, result)
+        return result
+
+    def test_help_spellings(self):
+        for spelling in ("--help", "-h", "-?"):
+            with self.subTest(spelling):
+                result = self.run_against_peer([spelling], stdin=b"piped text")
+                self.assertEqual(result.status, 0, result)
+                self.assertEqual(result.errors, b"", result)
+                self.assertEqual(len(result.lines), 3 + 24, result)
+                self.assertEqual(result.lines[0], BANNER_LINE)
+                self.assertEqual(result.lines[-1], "//    properly formatted for the requested printer.")
+
+    def test_version(self):
+        cmake = (pathlib.Path(__file__).resolve().parents[2] / "CMakeLists.txt").read_text()
+        version = re.search(r"project\(tagwcl VERSION ([0-9.]+)", cmake).group(1)
+        result = self.run_against_peer(["--version"])
+        self.assertEqual(result.status, 0, result)
+        self.assertEqual(len(result.lines), 2, result)
+        self.assertEqual(result.lines[0], f"tagwcl {version}")
+        self.assertRegex(result.lines[1], r"^OpenSSL 3\.[0-9]+\.[0-9]+ ")
 
 
 class RefusedBeforeSending(ClientTestCase):
@@ -40,8 +83,15 @@ class RefusedBeforeSending(ClientTestCase):
         ("address alone at a terminal", [], TERMINAL, "0no text to print"),
         ("lines with a pipe", ["line"], b"data", "0can not use text arguments with stdin"),
         ("lines with an empty pipe", ["line"], b"", "0can not use text arguments with stdin"),
-        ("lines with /dev/null", ["line"], None, "0can not use text arguments with stdin"),
-        ("empty standard input", [], b"", "0"),
+        ("address alone with /dev/null", [], None, "0no text to print"),
+        ("empty standard input", [], b"", "0no text to print"),
+        ("label line too long", ["a", "b", "x" * 300], TERMINAL,
+         "0label line 3 too long, 300 characters, at most 255"),
+        ("too many arguments", [f"L{n}" for n in range(2, 81)], TERMINAL,
+         "0too many arguments, 80, at most 63: send the label text on standard input"),
+        ("byte the server reads as a separator", [YEN_LINE], TERMINAL, YEN_REFUSAL),
+        ("same byte on standard input", [], b"abc\xee\x80\x80",
+         '0standard input holds byte 0xee at offset 3, which the server reads as "/"'),
     ]
 
     def test_cases(self):
@@ -66,7 +116,33 @@ class RefusedBeforeSending(ClientTestCase):
         empty = self.folder / "empty.txt"
         empty.write_bytes(b"")
         result = self.run_client(["127.0.0.1:9"], stdin=str(empty))
-        self.assertRefused(result, "0")
+        self.assertRefused(result, "0no text to print")
+
+
+class TextBeyondAscii(ClientTestCase):
+    """Label lines go as the bytes the program's encoding gives them: UTF-8 on
+    POSIX; on Windows the ANSI code page (1252 under Wine), where a character
+    it cannot carry is refused instead of going as "?" or a look-alike."""
+
+    LOST = "0label line 1 holds characters the ANSI code page cannot carry"
+    CASES = [
+        ("e acute", "caf\u00e9", b"/ascii/caf%e9" if LAUNCHER else b"/ascii/caf%c3%a9"),
+        ("capital omega", "\u03a9mega", LOST if LAUNCHER else b"/ascii/%ce%a9mega"),
+    ]
+
+    def test_cases(self):
+        for name, line, expected in self.CASES:
+            with self.subTest(name):
+                peer = LoopbackPeer(http_reply(b"1ok"))
+                self.addCleanup(peer.stop)
+                result = self.run_client([peer.address, line])
+                peer.stop()
+                if isinstance(expected, str):
+                    self.assertRefused(result, expected)
+                    self.assertEqual(peer.connections, 0, result)
+                else:
+                    self.assertAccepted(result)
+                    self.assertEqual(peer.received.split(b" ")[1], expected)
 
 
 class RequestBytes(ClientTestCase):
@@ -79,6 +155,7 @@ class RequestBytes(ClientTestCase):
         peer.stop()
         self.assertAccepted(result)
         self.assertEqual(peer.connections, 1)
+        self.address = peer.address
         return peer.received
 
     def test_examples(self):
@@ -93,6 +170,10 @@ class RequestBytes(ClientTestCase):
             ("last format wins", ["-zpl", "-ascii", "-epl", ["x"]], TERMINAL, b"/epl/x"),
             ("-printer names printer r", ["-printer", []], b"Man", b"/print-r/base64:TWFu"),
             ("-print= then -zpl is zpl", ["-print=HP4", "-zpl", []], b"Man", b"/zpl/Man"),
+            ("-- ends the options", ["-zpl", ["--", "-5 C", "--", "-v"]], TERMINAL,
+             b"/zpl/-5%20C/--/-v"),
+            ("lines with /dev/null as standard input, as from cron", [["line 1", "line 2"]], None,
+             b"/ascii/line%201/line%202"),
             ("-EPL, -eplx and -ascii spellings", ["-EPL", "-eplx", ["x"]], TERMINAL, b"/epl/x"),
             ("trailing blanks cut, leading kept", [["abc   ", "  ab"]], TERMINAL,
              b"/ascii/abc/%20%20ab"),
@@ -102,15 +183,15 @@ class RequestBytes(ClientTestCase):
         for name, arguments, stdin, path in cases:
             with self.subTest(name):
                 request = self.request_for(arguments, stdin)
-                self.assertEqual(request, b"GET " + path + b" HTTP/1.0\n"
-                                 b"User-Agent: dwtcp/0.01 dwtcp/1.0\n\n")
+                self.assertEqual(request, b"GET " + path + b" HTTP/1.0\r\n"
+                                 b"Host: " + self.address.encode() + b"\r\n"
+                                 b"User-Agent: dwtcp/0.01 dwtcp/1.0\r\n\r\n")
 
-    def test_arguments_past_the_63rd_are_ignored(self):
-        lines = [f"L{n}" for n in range(3, 71)]  # arguments 3 to 70
+    def test_sixty_three_arguments_go_whole(self):
+        lines = [f"L{n}" for n in range(3, 64)]  # arguments 3 to 63
         request = self.request_for(["-v", lines])
         path = request.split(b" ")[1].decode()
-        self.assertEqual(path, "/ascii/" + "/".join(f"L{n}" for n in range(3, 64)))
-
+        self.assertEqual(path, "/ascii/" + "/".join(lines))
 
 if __name__ == "__main__":
     unittest.main()

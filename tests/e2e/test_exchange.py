@@ -67,6 +67,10 @@ class StandInServer(ClientTestCase):
         for line in trace:
             self.assertRegex(line, TRACE_LINE)
         self.assertTrue(any("get /ascii/line" in line for line in trace), result)
+        request = (b"GET /ascii/line HTTP/1.0\r\nHost: " + self.server.address.encode() +
+                   b"\r\nUser-Agent: dwtcp/0.01 dwtcp/1.0\r\n\r\n")
+        self.assertTrue(any(f"sending {len(request)} bytes on socket" in line for line in trace),
+                        result)
 
     def test_quiet_run_prints_only_the_result_line(self):
         result = self.run_client([self.server.address, "line"])
@@ -87,14 +91,82 @@ class StandInServer(ClientTestCase):
         result = self.run_client([self.server.address, "logged line"])
         self.assertAccepted(result)
         log = (self.folder / "message.log").read_bytes()
-        self.assertIn(b"GET /ascii/logged%20line HTTP/1.0", log)
+        # The bytes exactly as sent, between the record's empty line and its end.
+        self.assertIn(b"\r\n\r\nGET /ascii/logged%20line HTTP/1.0\r\nHost: " +
+                      self.server.address.encode() +
+                      b"\r\nUser-Agent: dwtcp/0.01 dwtcp/1.0\r\n\r\n\r\n", log)
         self.assertIn(b"accepted ascii, 1 line", log)
+
+    def test_message_log_kinds_over_two_runs(self):
+        # A record's header: date, time, then its kind in columns 22 to 39.
+        (self.folder / "dw.env").write_text("DW_TCP_LOG=both\n")
+        for line in ("first", "second"):
+            self.assertAccepted(self.run_client([self.server.address, line]))
+        log = (self.folder / "message.log").read_text("latin-1")
+        header = re.compile(r"^\d\d/\d\d/\d{4}  \d\d:\d\d:\d\d  ")
+        kinds = [line[22:40].strip() for line in log.splitlines() if header.match(line)]
+        self.assertEqual(kinds, ["send", "receipt", "send", "receipt"], log)
 
     def test_no_message_log_unless_asked(self):
         result = self.run_client([self.server.address, "line"])
         self.assertAccepted(result)
         self.assertFalse((self.folder / "message.log").exists())
 
+
+
+class Settings(ClientTestCase):
+    """What a run says about its dw.env: with -v the file and the settings in
+    effect, on standard error a value that cannot mean what it says."""
+
+    def setUp(self):
+        super().setUp()
+        self.server = LabelServer(self.folder)
+        self.addCleanup(self.server.stop)
+
+    def test_verbose_names_the_file_and_the_settings_in_effect(self):
+        (self.folder / "dw.env").write_text("DW_TCP_LOG=rcve\nDW_TCP_TIMEOUT=30\nAPP_PASSWORD=hunter2\n")
+        result = self.run_client(["-v", self.server.address, "line"], env={"DW_TCP_LOG": "both"})
+        self.assertAccepted(result)
+        lines = result.lines
+        start = lines.index(f"// dw.env loaded from {self.folder.resolve()}")
+        self.assertEqual(lines[start + 1:start + 3], ["// DW_TCP_LOG=both", "// DW_TCP_TIMEOUT=30"])
+        self.assertNotIn("hunter2", result.text)
+        self.assertEqual(result.errors, b"", result)
+
+    def test_values_that_cannot_mean_what_they_say_are_named_once(self):
+        cases = [
+            ("timeout with a unit", "DW_TCP_TIMEOUT=15s\n",
+             'tagwcl: DW_TCP_TIMEOUT "15s" is not a whole number of seconds from 0 to 2147482,'
+             " taken as 15 seconds"),
+            ("timeout not a number", "DW_TCP_TIMEOUT=ten\n",
+             'tagwcl: DW_TCP_TIMEOUT "ten" is not a whole number of seconds from 0 to 2147482,'
+             " taken as no time-out"),
+            ("log value that turns nothing on", "DW_TCP_LOG=yes\n",
+             'tagwcl: DW_TCP_LOG "yes" turns no log on: send, rcve or both'),
+            ("sound values", "DW_TCP_LOG=send\nDW_TCP_TIMEOUT=0\n", None),
+        ]
+        for name, settings, notice in cases:
+            with self.subTest(name):
+                (self.folder / "dw.env").write_text(settings)
+                result = self.run_client([self.server.address, "line"])
+                self.assertAccepted(result)
+                self.assertEqual(len(result.lines), 1, result)
+                expected = [] if notice is None else [notice]
+                self.assertEqual(result.errors.decode().splitlines(), expected)
+
+    def test_unwritable_message_log_is_named_when_verbose(self):
+        (self.folder / "dw.env").write_text("DW_TCP_LOG=both\n")
+        (self.folder / "message.log").mkdir()  # a folder: the log cannot be opened
+        for verbose in (True, False):
+            with self.subTest(verbose=verbose):
+                result = self.run_client(["-v"] * verbose + [self.server.address, "line"])
+                self.assertAccepted(result)
+                named = [line for line in result.lines if line.endswith("can not write message.log")]
+                if verbose:
+                    self.assertTrue(named, result)
+                    self.assertRegex(named[0], TRACE_LINE)
+                else:
+                    self.assertEqual(result.lines, [result.result_line])
 
 if __name__ == "__main__":
     unittest.main()

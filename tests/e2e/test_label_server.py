@@ -1,10 +1,15 @@
-"""The stand-in label server's judgement of request paths, without sockets:
-what it accepts, what it spools and how it refuses."""
+"""The stand-in label server: its judgement of request paths without
+sockets (what it accepts, what it spools, how it refuses), and the server
+process itself over loopback (its HTTP answers, its limits, its log)."""
 
 import pathlib
 import shutil
+import socket
+import ssl
+import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[2] / "tools"))
@@ -46,6 +51,8 @@ class Service(unittest.TestCase):
              b"Man"),
             ("/print-HP4/base64:-_8", "1accepted job for HP4, 2 bytes, spooled job-0005-HP4.prn",
              b"\xfb\xff"),
+            ("/ascii/a?b/c?", "1accepted ascii, 3 lines, spooled job-0006-ascii.txt",
+             b"a\nb\nc\n"),
         ]
         for path, answer, content in cases:
             with self.subTest(path):
@@ -64,6 +71,9 @@ class Service(unittest.TestCase):
             ("/print-HP4/base64:", "0empty content"),
             ("/print-HP4/base64:T", "0bad base64"),
             ("/print-/base64:TWFu", "0need printer name"),
+            ("/print-H%4/base64:TWFu", "0bad percent code"),
+            ("ascii/a", "0bad request path"),
+            ("", "0bad request path"),
         ]
         for path, answer in cases:
             with self.subTest(path):
@@ -74,6 +84,207 @@ class Service(unittest.TestCase):
         self.service.answer("/ascii/a")
         again = label_server.LabelService(label_server.Spool(self.folder), set())
         self.assertIn("job-0002-ascii.txt", again.answer("/ascii/b"))
+
+
+class Numbering(unittest.TestCase):
+    """A new job takes the number after the highest in the folder and never
+    replaces a file that is there."""
+
+    def setUp(self):
+        self.folder = pathlib.Path(tempfile.mkdtemp(prefix="label-server-spool."))
+        self.addCleanup(shutil.rmtree, self.folder, True)
+
+    def place(self, names):
+        for name in names:
+            (self.folder / name).write_bytes(name.encode())
+
+    def assertUntouched(self, names):
+        for name in names:
+            self.assertEqual((self.folder / name).read_bytes(), name.encode(), name)
+
+    def test_the_next_number_follows_the_highest(self):
+        cases = [
+            ("empty spool", [], "job-0001-ascii.txt"),
+            ("gap after a deleted job", ["job-0001-ascii.txt", "job-0003-ascii.txt"],
+             "job-0004-ascii.txt"),
+            ("other files and tags", ["job-0009-HP4.prn", "notes.txt", "job-x.txt"],
+             "job-0010-ascii.txt"),
+            ("past four digits", ["job-12345-ascii.txt"], "job-12346-ascii.txt"),
+        ]
+        for name, present, expected in cases:
+            with self.subTest(name):
+                for path in self.folder.iterdir():
+                    path.unlink()
+                self.place(present)
+                spool = label_server.Spool(self.folder)
+                self.assertEqual(spool.write("ascii", "txt", b"new\n"), expected)
+                self.assertEqual((self.folder / expected).read_bytes(), b"new\n")
+                self.assertUntouched(present)
+
+    def test_jobs_written_meanwhile_or_deleted_do_not_bring_a_number_back(self):
+        spool = label_server.Spool(self.folder)
+        for _ in range(3):
+            spool.write("ascii", "txt", b"x\n")
+        (self.folder / "job-0003-ascii.txt").unlink()
+        self.assertEqual(spool.write("ascii", "txt", b"x\n"), "job-0004-ascii.txt")
+        # Another server on the same folder wrote job 7.
+        self.place(["job-0007-ascii.txt"])
+        self.assertEqual(spool.write("ascii", "txt", b"x\n"), "job-0008-ascii.txt")
+        self.assertUntouched(["job-0007-ascii.txt"])
+
+    def test_a_file_made_after_the_look_is_not_replaced(self):
+        spool = label_server.Spool(self.folder)
+        # The folder looks empty, but job 1 arrives before the write.
+        spool.highest_number = lambda: 0
+        self.place(["job-0001-ascii.txt"])
+        self.assertEqual(spool.write("ascii", "txt", b"new\n"), "job-0002-ascii.txt")
+        self.assertUntouched(["job-0001-ascii.txt"])
+
+
+WAIT_SECONDS = 10
+
+
+class ServerProcess:
+    """tools/label_server.py as a child process with the given options; its
+    standard error goes to a file that log() reads."""
+
+    def __init__(self, folder, *options):
+        self.log_path = pathlib.Path(folder) / "server.log"
+        self.log_file = open(self.log_path, "wb")
+        self.process = subprocess.Popen(
+            [sys.executable, str(label_server.__file__), "--state", str(folder), *options],
+            stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=self.log_file)
+        self.first_line = self.process.stdout.readline().decode()
+        self.port = None
+        if "listening on http://" in self.first_line:
+            self.port = int(self.first_line.split("127.0.0.1:", 1)[1].split()[0])
+
+    def log(self):
+        return self.log_path.read_text(errors="replace")
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.terminate()
+        try:
+            self.process.wait(timeout=WAIT_SECONDS)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()
+        self.process.stdout.close()
+        self.log_file.close()
+
+
+class Served(unittest.TestCase):
+    """The server process over loopback: a request line of at most 100
+    bytes, at most two requests at once."""
+
+    LONGEST = 100
+
+    def setUp(self):
+        self.folder = pathlib.Path(tempfile.mkdtemp(prefix="label-server-test."))
+        self.addCleanup(shutil.rmtree, self.folder, True)
+        self.server = ServerProcess(self.folder, "--longest-request", str(self.LONGEST),
+                                    "--connections", "2")
+        self.addCleanup(self.server.stop)
+        self.assertIsNotNone(self.server.port, self.server.first_line)
+
+    def connect(self):
+        connection = socket.create_connection(("127.0.0.1", self.server.port),
+                                              timeout=WAIT_SECONDS)
+        self.addCleanup(connection.close)
+        return connection
+
+    def exchange(self, request):
+        """Sends the request whole, ends the sending side and reads the reply
+        until the server closes."""
+        connection = self.connect()
+        connection.sendall(request)
+        connection.shutdown(socket.SHUT_WR)
+        return read_to_end(connection)
+
+    def assertLogClean(self):
+        log = self.server.log()
+        for fault in ("Traceback", "attribute", "connection failed"):
+            self.assertNotIn(fault, log)
+
+    def test_answers_by_request(self):
+        def line_of(length):
+            start, end = b"GET /ascii/", b" HTTP/1.0\r\n"
+            return start + b"a" * (length - len(start) - len(end)) + end
+
+        cases = [
+            ("longest request line", line_of(self.LONGEST) + b"\r\n", b"HTTP/1.0 200 ", b"1"),
+            ("one byte longer", line_of(self.LONGEST + 1), b"HTTP/1.0 414 ", None),
+            ("POST", b"POST /ascii/a HTTP/1.0\r\nContent-Length: 0\r\n\r\n",
+             b"HTTP/1.0 501 ", None),
+            ("path without its slash", b"GET ascii/a HTTP/1.0\r\n\r\n", b"HTTP/1.0 200 ",
+             b"0bad request path"),
+            # A line that is no request gets the bare page of an HTTP/0.9 answer.
+            ("not a request line", b"hello\r\n\r\n", b"<!DOCTYPE", b"Error code: 400"),
+        ]
+        for name, request, status, body in cases:
+            with self.subTest(name):
+                reply = self.exchange(request)
+                self.assertTrue(reply.startswith(status), reply)
+                if status == b"<!DOCTYPE":
+                    self.assertIn(body, reply)
+                    continue
+                if body is not None:
+                    self.assertEqual(reply.split(b"\r\n\r\n", 1)[1][:len(body)], body, reply)
+        self.assertEqual(len(list((self.folder / "spool").glob("job-*"))), 1)
+        self.assertLogClean()
+
+    def test_tls_on_the_http_port_is_logged_as_such(self):
+        context = ssl.create_default_context()
+        context.check_hostname = False
+        context.verify_mode = ssl.CERT_NONE
+        with self.assertRaises((ssl.SSLError, ConnectionError)):
+            with context.wrap_socket(self.connect()) as tls:
+                tls.recv(1)
+        deadline = time.monotonic() + WAIT_SECONDS
+        while "TLS handshake" not in self.server.log() and time.monotonic() < deadline:
+            time.sleep(0.05)
+        self.assertIn("TLS handshake on the HTTP port", self.server.log())
+        self.assertLogClean()
+
+    def test_requests_beyond_the_bound_wait_for_a_free_slot(self):
+        idle = [self.connect() for _ in range(2)]
+        waiting = self.connect()
+        waiting.sendall(b"GET /ascii/a HTTP/1.0\r\n\r\n")
+        # Nothing may come while both slots are held; a quiet second is the
+        # only way to see that nothing comes.
+        waiting.settimeout(1)
+        with self.assertRaises(socket.timeout):
+            waiting.recv(1)
+        idle[0].close()
+        waiting.settimeout(WAIT_SECONDS)
+        reply = read_to_end(waiting)
+        self.assertTrue(reply.startswith(b"HTTP/1.0 200 "), reply)
+        self.assertTrue(reply.endswith(b"spooled job-0001-ascii.txt"), reply)
+
+
+class Start(unittest.TestCase):
+    def test_port_in_use_ends_with_one_line(self):
+        folder = pathlib.Path(tempfile.mkdtemp(prefix="label-server-test."))
+        self.addCleanup(shutil.rmtree, folder, True)
+        with socket.create_server(("127.0.0.1", 0)) as holder:
+            port = holder.getsockname()[1]
+            server = ServerProcess(folder, "--port", str(port))
+            self.addCleanup(server.stop)
+            self.assertEqual(server.process.wait(timeout=WAIT_SECONDS), 1)
+        self.assertEqual(server.first_line, "")
+        log = server.log().splitlines()
+        self.assertEqual(len(log), 1, log)
+        self.assertRegex(log[0], f"^label server: can not listen on 127.0.0.1:{port}: .*in use")
+
+
+def read_to_end(connection):
+    reply = b""
+    while True:
+        chunk = connection.recv(65536)
+        if not chunk:
+            return reply
+        reply += chunk
 
 
 if __name__ == "__main__":

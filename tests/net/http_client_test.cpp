@@ -38,36 +38,39 @@ std::string plainUrl(int port) {
 
 const std::string okReply = "HTTP/1.0 200 OK\nContent-Length: 3\n\n1ok";
 
-// Get sends exactly these bytes: LF line ends, Host only at HTTP/1.1 and
-// only for a name.
+// Get sends exactly these bytes: CR LF line ends, and a Host line with the
+// host as given and the port, which is not the scheme's default here.
 TEST(HttpClient, GetSendsTheRequestByteForByte) {
     struct Row {
         const char* name;
         std::string host;
         std::string basePath;
         bool http11;
-        std::string expected;
+        std::string expected; // "<port>" stands for the peer's port
     };
     const Row rows[] = {
-        {"HTTP/1.0", "127.0.0.1", "", false,
-         "GET /epl/Hello%20world/Line%202 HTTP/1.0\nUser-Agent: dwtcp/0.01 dwtcp/1.0\n\n"},
-        {"HTTP/1.1, dotted address: no Host", "127.0.0.1", "", true,
-         "GET /epl/Hello%20world/Line%202 HTTP/1.1\nUser-Agent: dwtcp/0.01 dwtcp/1.0\n\n"},
-        {"HTTP/1.1, name: Host", "localhost", "", true,
-         "GET /epl/Hello%20world/Line%202 HTTP/1.1\nHost: localhost\n"
-         "User-Agent: dwtcp/0.01 dwtcp/1.0\n\n"},
-        {"HTTP/1.0, name: no Host", "localhost", "/print/", false,
-         "GET /print/epl/Hello%20world/Line%202 HTTP/1.0\nUser-Agent: dwtcp/0.01 dwtcp/1.0\n\n"},
+        {"HTTP/1.0, dotted address", "127.0.0.1", "", false,
+         "GET /epl/Hello%20world/Line%202 HTTP/1.0\r\nHost: 127.0.0.1:<port>\r\n"
+         "User-Agent: dwtcp/0.01 dwtcp/1.0\r\n\r\n"},
+        {"HTTP/1.1, dotted address", "127.0.0.1", "", true,
+         "GET /epl/Hello%20world/Line%202 HTTP/1.1\r\nHost: 127.0.0.1:<port>\r\n"
+         "User-Agent: dwtcp/0.01 dwtcp/1.0\r\n\r\n"},
+        {"HTTP/1.0, name and base path", "localhost", "/print/", false,
+         "GET /print/epl/Hello%20world/Line%202 HTTP/1.0\r\nHost: localhost:<port>\r\n"
+         "User-Agent: dwtcp/0.01 dwtcp/1.0\r\n\r\n"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         std::string seen;
         LoopbackPeer peer(answerWith(okReply, AfterReply::close, &seen));
-        Http http("http://" + row.host + ":" + std::to_string(peer.Port()) + row.basePath);
+        const std::string port = std::to_string(peer.Port());
+        Http http("http://" + row.host + ":" + port + row.basePath);
         http.SetHttp11(row.http11);
         EXPECT_TRUE(http.Get("/epl/Hello%20world/Line%202")) << http.Text();
         peer.Wait();
-        EXPECT_EQ(seen, row.expected);
+        std::string expected = row.expected;
+        expected.replace(expected.find("<port>"), 6, port);
+        EXPECT_EQ(seen, expected);
         EXPECT_EQ(http.Body(), "1ok");
         EXPECT_FALSE(http.Connected());
     }
@@ -78,7 +81,7 @@ TEST(HttpClient, PostSendsContentLinesExtraLinesAndTheBody) {
     LoopbackPeer peer([&seen](int connection) {
         boundReads(connection);
         std::string head = readRequestHead(connection);
-        while (head.size() < head.find("\n\n") + 2 + 5) {
+        while (head.size() < head.find("\r\n\r\n") + 4 + 5) {
             char chunk[64];
             const long got = peerReceive(connection, chunk, sizeof chunk);
             if (got <= 0) {
@@ -95,8 +98,10 @@ TEST(HttpClient, PostSendsContentLinesExtraLinesAndTheBody) {
     ASSERT_TRUE(http.AddHeaderLine("Accept: */*"));
     ASSERT_TRUE(http.Post("job", "hello", 5)) << http.Text();
     peer.Wait();
-    EXPECT_EQ(seen, "POST /base/job HTTP/1.0\nContent-Type: application/x-Korvane-\n"
-                    "Content-Length: 5\nUser-Agent: dwtcp/0.01 dwtcp/1.0\nAccept: */*\n\nhello");
+    EXPECT_EQ(seen, "POST /base/job HTTP/1.0\r\nContent-Type: application/x-Korvane-\r\n"
+                    "Content-Length: 5\r\nHost: 127.0.0.1:" +
+                        std::to_string(peer.Port()) +
+                        "\r\nUser-Agent: dwtcp/0.01 dwtcp/1.0\r\nAccept: */*\r\n\r\nhello");
     const TraceLine* shown = nullptr;
     for (const TraceLine& line : http.lines) {
         if (line.label == "client") {
@@ -119,7 +124,9 @@ TEST(HttpClient, LongRequestPathArrivesWhole) {
     Http http(plainUrl(peer.Port()));
     ASSERT_TRUE(http.Get(path.c_str())) << http.Text();
     peer.Wait();
-    const std::string expected = "GET " + path + " HTTP/1.0\nUser-Agent: dwtcp/0.01 dwtcp/1.0\n\n";
+    const std::string expected = "GET " + path +
+                                 " HTTP/1.0\r\nHost: 127.0.0.1:" + std::to_string(peer.Port()) +
+                                 "\r\nUser-Agent: dwtcp/0.01 dwtcp/1.0\r\n\r\n";
     EXPECT_TRUE(seen == expected) << seen.size() << " bytes arrived of " << expected.size();
     EXPECT_EQ(path.size(), 100000u);
 }

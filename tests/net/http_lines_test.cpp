@@ -20,29 +20,48 @@ struct HeadCase {
     const char* basePath;
     const char* requestPath;
     const char* host;
+    int32_t port;
+    int32_t defaultPort;
     bool withBody;
     const char* expected;
 };
 
 // The head as an exchange writes it: request line, content lines, host,
-// user agent, the closing empty line.
+// user agent, the closing empty line; every line ends in CR LF.
 TEST(HttpLines, WriteTheRequestHeadLineByLine) {
     const HeadCase cases[] = {
         {"the label client's request", httpLevel10, "", "/epl/Hello%20world/Line%202", "192.0.2.7",
-         false, "GET /epl/Hello%20world/Line%202 HTTP/1.0\nUser-Agent: dwtcp/0.01 dwtcp/1.0\n\n"},
-        {"no Host at HTTP/1.0, also for a name", httpLevel10, "", "/zpl/A", "printers.example",
-         false, "GET /zpl/A HTTP/1.0\nUser-Agent: dwtcp/0.01 dwtcp/1.0\n\n"},
-        {"Host for a name at HTTP/1.1", httpLevel11, "", "/zpl/A", "printers.example", false,
-         "GET /zpl/A HTTP/1.1\nHost: printers.example\nUser-Agent: dwtcp/0.01 dwtcp/1.0\n\n"},
-        {"no Host for an address at HTTP/1.1", httpLevel11, "", "/zpl/A", "192.0.2.7", false,
-         "GET /zpl/A HTTP/1.1\nUser-Agent: dwtcp/0.01 dwtcp/1.0\n\n"},
-        {"base path before the request path", httpLevel10, "/print", "/zpl/A", "192.0.2.7", false,
-         "GET /print/zpl/A HTTP/1.0\nUser-Agent: dwtcp/0.01 dwtcp/1.0\n\n"},
-        {"a body: POST and its content lines", httpLevel10, "", "/job", "192.0.2.7", true,
-         "POST /job HTTP/1.0\nContent-Type: application/x-Korvane-\nContent-Length: 12\n"
-         "User-Agent: dwtcp/0.01 dwtcp/1.0\n\n"},
-        {"level 0: no version, no headers", httpLevelNone, "", "/zpl/A", "printers.example", false,
-         "GET /zpl/A\n\n"},
+         80, 80, false,
+         "GET /epl/Hello%20world/Line%202 HTTP/1.0\r\nHost: 192.0.2.7\r\n"
+         "User-Agent: dwtcp/0.01 dwtcp/1.0\r\n\r\n"},
+        {"a name and a port other than the default", httpLevel10, "", "/zpl/A", "Printers.example",
+         8080, 80, false,
+         "GET /zpl/A HTTP/1.0\r\nHost: Printers.example:8080\r\n"
+         "User-Agent: dwtcp/0.01 dwtcp/1.0\r\n\r\n"},
+        {"https on its default port", httpLevel10, "", "/zpl/A", "printers.example", 443, 443,
+         false,
+         "GET /zpl/A HTTP/1.0\r\nHost: printers.example\r\n"
+         "User-Agent: dwtcp/0.01 dwtcp/1.0\r\n\r\n"},
+        {"http on the https port", httpLevel10, "", "/zpl/A", "10.0.0.5", 443, 80, false,
+         "GET /zpl/A HTTP/1.0\r\nHost: 10.0.0.5:443\r\nUser-Agent: dwtcp/0.01 dwtcp/1.0\r\n\r\n"},
+        {"an IPv6 address in brackets", httpLevel10, "", "/zpl/A", "::1", 8443, 443, false,
+         "GET /zpl/A HTTP/1.0\r\nHost: [::1]:8443\r\nUser-Agent: dwtcp/0.01 dwtcp/1.0\r\n\r\n"},
+        {"brackets given are kept", httpLevel10, "", "/zpl/A", "[::1]", 80, 80, false,
+         "GET /zpl/A HTTP/1.0\r\nHost: [::1]\r\nUser-Agent: dwtcp/0.01 dwtcp/1.0\r\n\r\n"},
+        {"HTTP/1.1", httpLevel11, "", "/zpl/A", "printers.example", 80, 80, false,
+         "GET /zpl/A HTTP/1.1\r\nHost: printers.example\r\n"
+         "User-Agent: dwtcp/0.01 dwtcp/1.0\r\n\r\n"},
+        {"blank host: no Host line", httpLevel10, "", "/zpl/A", " ", 80, 80, false,
+         "GET /zpl/A HTTP/1.0\r\nUser-Agent: dwtcp/0.01 dwtcp/1.0\r\n\r\n"},
+        {"base path before the request path", httpLevel10, "/print", "/zpl/A", "192.0.2.7", 80, 80,
+         false,
+         "GET /print/zpl/A HTTP/1.0\r\nHost: 192.0.2.7\r\n"
+         "User-Agent: dwtcp/0.01 dwtcp/1.0\r\n\r\n"},
+        {"a body: POST and its content lines", httpLevel10, "", "/job", "192.0.2.7", 80, 80, true,
+         "POST /job HTTP/1.0\r\nContent-Type: application/x-Korvane-\r\nContent-Length: 12\r\n"
+         "Host: 192.0.2.7\r\nUser-Agent: dwtcp/0.01 dwtcp/1.0\r\n\r\n"},
+        {"level 0: no version, no headers", httpLevelNone, "", "/zpl/A", "printers.example", 80, 80,
+         false, "GET /zpl/A\r\n\r\n"},
     };
     for (const HeadCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -53,9 +72,9 @@ TEST(HttpLines, WriteTheRequestHeadLineByLine) {
         if (c.withBody) {
             ASSERT_TRUE(http.ContentLines("application/x-Korvane-", 12, head));
         }
-        ASSERT_TRUE(http.HostLine(c.host, head));
+        ASSERT_TRUE(http.HostLine(c.host, c.port, c.defaultPort, head));
         ASSERT_TRUE(http.UserAgentLine("dwtcp/0.01 dwtcp/1.0", head));
-        ASSERT_TRUE(head.AddText("\n", nullptr, 0));
+        ASSERT_TRUE(head.AddText(httpLineEnd, nullptr, 0));
         EXPECT_EQ(contentsOf(head), c.expected);
     }
 }
@@ -65,7 +84,7 @@ TEST(HttpLines, ARequestLineIsNeverCut) {
     dwHttp http;
     dwBufferDynamic head;
     ASSERT_TRUE(http.RequestLine("/base", path.c_str(), head, false));
-    EXPECT_EQ(contentsOf(head), "GET /base" + path + " HTTP/1.0\n");
+    EXPECT_EQ(contentsOf(head), "GET /base" + path + " HTTP/1.0\r\n");
 }
 
 TEST(HttpLines, RequestTargetJoinsBaseAndRequestPath) {

@@ -267,6 +267,23 @@ TEST(TcpClient, TimeoutSettingInSeconds) {
     }
 }
 
+// The values a run names as unsound, though findTcpTimeoutSeconds reads
+// them as best it can: all but a whole number of seconds up to 2147482.
+TEST(TcpClient, WholeTimeoutSeconds) {
+    const struct {
+        const char* value;
+        bool whole;
+    } rows[] = {
+        {"15", true},     {" 7 ", true},      {"0", true},          {"2147482", true},
+        {"2147483", false}, {"7s", false},    {"-5", false},        {"soon", false},
+        {"", false},      {"1 5", false},     {"99999999999", false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.value);
+        EXPECT_EQ(isWholeTimeoutSeconds(row.value), row.whole);
+    }
+}
+
 TEST(TcpClient, LoggedExchangeWritesOneRecordEachWay) {
     ScopedEnvironment environment("DW_TCP_LOG", nullptr);
     SettingsFolder folder("DW_TCP_LOG=both\n");

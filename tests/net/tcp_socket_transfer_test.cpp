@@ -4,6 +4,8 @@
 
 #include "platform/socket_errors.h"
 #include "support/loopback_peer.h"
+#include "text/bounded_text.h"
+#include "text/message.h"
 
 #include <chrono>
 #include <functional>
@@ -133,6 +135,31 @@ TEST_F(TcpSocketTest, ReadFailures) {
         EXPECT_EQ(socket.lines.back().colour, row.colour);
         EXPECT_TRUE(socket.lines.back().forced);
     }
+}
+
+// A trace receiver that composes messages of its own, as one that writes a
+// log does, still finds the label it was handed when it gets to use it.
+TEST_F(TcpSocketTest, TraceLabelOutlivesMessagesComposedByTheReceiver) {
+    auto composeThenRecord = [](void* lines, const char* label, const char* text, int32_t colour,
+                                bool forced) {
+        char area[64];
+        clearText(area);
+        composeMessage(area, {menuFile, wordNot, menuOpen});
+        recordTraceLine(lines, label, text, colour, forced);
+    };
+    LoopbackPeer peer([](int) {});
+    Socket socket;
+    socket.SetTraceCallback(composeThenRecord, &socket.lines);
+    ASSERT_TRUE(socket.Connect(peer.Port()));
+    char buffer[8];
+    bool disconnected = false;
+    EXPECT_FALSE(socket.SocketRead(socket.handle, buffer, sizeof buffer, &disconnected, nullptr,
+                                   "127.0.0.1"));
+    ASSERT_TRUE(disconnected);
+    ASSERT_FALSE(socket.lines.empty());
+    EXPECT_EQ(socket.lines.back().label, "info");
+    EXPECT_EQ(socket.lines.back().text, "disconnect by 127.0.0.1");
+    socket.SetTraceCallback(recordTraceLine, &socket.lines);
 }
 
 // A write to a peer that reset the connection fails with the socket-level

@@ -187,4 +187,15 @@ TEST(Message, FirstWordByAppendBeginsWithBlankAndLongMessageIsCut) {
     EXPECT_STREQ(area, "need ar");
 }
 
+// menuWord's result lives in one scratch text that the next menu word
+// overwrites; composing into no message area must not be such a use, since
+// callers pass no area exactly where they do not care for a message.
+TEST(Vocabulary, NoMessageAreaLeavesTheMenuScratchAlone) {
+    const char* kept = menuWord(word(menuSend));
+    composeMessage(nullptr, {menuFile, phraseAlreadyExists, "x"});
+    appendWords(nullptr, {menuOpen});
+    composeLabelled(nullptr, "Unlock", {menuLock});
+    EXPECT_STREQ(kept, "send");
+}
+
 } // namespace

@@ -1,0 +1,7 @@
+#include "net/tcp_openssl_library_version.h"
+
+#include <openssl/crypto.h>
+
+const char* tlsLibraryVersion() {
+    return OpenSSL_version(OPENSSL_VERSION);
+}

@@ -1,0 +1,240 @@
+// EPL read into picture elements, one command per line.
+
+#include "preview/barcode_row.h"
+#include "preview/command_fields.h"
+#include "preview/field_layout.h"
+#include "preview/field_text.h"
+#include "preview/label_readers.h"
+#include "text/bounded_text.h"
+
+#include <cstring>
+
+namespace {
+
+// Commands that set up the printer and draw nothing; they are read and let be.
+constexpr const char* quietCommands[] = {"S", "D", "I", "O", "JF", "JB", "ZT", "ZB", "OD"};
+
+constexpr int32_t dataCapacity = 3072;
+
+struct EplState {
+    dwLabelPicture* picture;
+    int32_t width;  // q; 0 until given
+    int32_t height; // Q; 0 until given
+    bool printed;   // P came after the last drawing: the next one opens a label
+    bool failed;    // the picture is full
+};
+
+// The quoted data at the end of the parameters, with \" and \\ taken as
+// the character after the backslash; false when there is none.
+bool quotedData(const char* text, int32_t count, char* data, int32_t* length) {
+    int32_t at = 0;
+    while (at < count && text[at] != '"') {
+        at++;
+    }
+    if (at == count) {
+        return false;
+    }
+    int32_t out = 0;
+    for (at++; at < count && text[at] != '"' && out < dataCapacity; at++) {
+        if (text[at] == '\\' && at + 1 < count) {
+            at++;
+        }
+        data[out++] = text[at];
+    }
+    *length = out;
+    return true;
+}
+
+bool openLabel(EplState& state) {
+    if (!state.printed && state.picture->LabelCount() > 0) {
+        return true;
+    }
+    if (!state.picture->StartLabel()) {
+        return false;
+    }
+    state.picture->SetLabelSize(state.width, state.height);
+    state.printed = false;
+    return true;
+}
+
+int32_t clampTo(int32_t value, int32_t lowest, int32_t highest) {
+    return value < lowest ? lowest : (value > highest ? highest : value);
+}
+
+int32_t degreesOf(int32_t rotation) {
+    return rotation >= 1 && rotation <= 3 ? rotation * 90 : 0;
+}
+
+// A p1,p2,p3,p4,p5,p6,p7,"DATA": x, y, rotation, font, multipliers, N or R.
+void drawText(EplState& state, const CommandFields& p, const char* data, int32_t count,
+              int32_t line) {
+    FontCell cell{};
+    const char font = p.count > 3 && p.length[3] == 1 ? p.start[3][0] : '\0';
+    if (!eplFont(font, fieldNumber(p, 4, 1), fieldNumber(p, 5, 1), state.picture->DotsPerMm(),
+                 cell)) {
+        state.picture->NoteOmitted("A", line, "font not resident");
+        return;
+    }
+    char shown[dataCapacity * 3 + 1];
+    const int32_t length = toUtf8(data, count, false, shown, sizeof shown);
+    const FieldPlace place{fieldNumber(p, 0, 0), fieldNumber(p, 1, 0), false,
+                           degreesOf(fieldNumber(p, 2, 0)), 0};
+    const int32_t first = state.picture->ElementTotal();
+    state.failed = !layoutText(*state.picture, place, cell, shown, length, TextBlock{0, 1, 0, 'L'});
+    if (state.failed || fieldLetter(p, 6, 'N') != 'R') {
+        return;
+    }
+    // Reverse: white characters on a black field the size of the text.
+    const DrawnElement text = state.picture->Element(first);
+    DrawnElement* field = state.picture->AddElement(elementBox);
+    DrawnElement* white = state.picture->AddElement(elementText);
+    if (field == nullptr || white == nullptr) {
+        state.failed = true;
+        return;
+    }
+    *field = text;
+    field->kind = elementBox;
+    field->textOffset = -1;
+    *white = text;
+    white->white = 1;
+}
+
+// B p1,p2,p3,p4,p5,p6,p7,p8,"DATA": x, y, rotation, type, narrow, wide,
+// height, B (human-readable line) or N.
+void drawBarcode(EplState& state, const CommandFields& p, const char* data, int32_t count,
+                 int32_t line) {
+    char type[8] = {};
+    if (p.count > 3) {
+        std::memcpy(type, p.start[3], static_cast<size_t>(p.length[3] < 7 ? p.length[3] : 7));
+    }
+    // Bars of 1 to 10 dots, wide ones up to three times the widest narrow.
+    const int32_t narrow = clampTo(fieldNumber(p, 4, 2), 1, 10);
+    const int32_t wide = clampTo(fieldNumber(p, 5, narrow * 3), narrow, 30);
+    BarcodeRow row;
+    char reason[128];
+    clearText(reason);
+    bool encoded = false;
+    if (std::strcmp(type, "1") == 0) {
+        encoded = encodeCode128(data, count, code128Automatic, narrow, row, reason);
+    } else if (std::strcmp(type, "1A") == 0 || std::strcmp(type, "1B") == 0 ||
+               std::strcmp(type, "1C") == 0) {
+        encoded = encodeCode128(data, count, code128OnlyA + static_cast<uint32_t>(type[1] - 'A'),
+                                narrow, row, reason);
+    } else if (std::strcmp(type, "3") == 0 || std::strcmp(type, "3C") == 0) {
+        encoded = encodeCode39(data, count, type[1] == 'C', narrow,
+                               static_cast<double>(wide) / narrow, row, reason);
+    } else if (std::strcmp(type, "E30") == 0) {
+        encoded = encodeEan13(data, count, narrow, row, reason);
+    } else {
+        std::memcpy(reason, "barcode type not drawn here", 28);
+    }
+    if (!encoded) {
+        state.picture->NoteOmitted("B", line, reason);
+        return;
+    }
+    const FieldPlace place{fieldNumber(p, 0, 0), fieldNumber(p, 1, 0), false,
+                           degreesOf(fieldNumber(p, 2, 0)), 0};
+    const int32_t lineHeight = fieldLetter(p, 7, 'N') == 'B' ? 9 * narrow : 0;
+    const int32_t height = fieldNumber(p, 6, 50) < 1 ? 1 : fieldNumber(p, 6, 50);
+    state.failed = !layoutBars(*state.picture, place, row, height, lineHeight, false);
+}
+
+// LO/LE/LW p1,p2,p3,p4: x, y, length across, length down.
+// X p1,p2,p3,p4,p5: x, y, frame thickness, x and y of the far corner.
+void drawLine(EplState& state, const CommandFields& p, bool frame, uint32_t white,
+              uint32_t reverse) {
+    DrawnElement* element = state.picture->AddElement(elementBox);
+    if (element == nullptr) {
+        state.failed = true;
+        return;
+    }
+    element->x = fieldNumber(p, 0, 0);
+    element->y = fieldNumber(p, 1, 0);
+    element->width = frame ? fieldNumber(p, 3, 0) - element->x : fieldNumber(p, 2, 1);
+    element->height = frame ? fieldNumber(p, 4, 0) - element->y : fieldNumber(p, 3, 1);
+    element->thickness = frame ? fieldNumber(p, 2, 1) : 0;
+    element->white = white;
+    element->reverse = reverse;
+    const int32_t shorter = element->width < element->height ? element->width : element->height;
+    if (element->thickness * 2 >= shorter) {
+        element->thickness = 0;
+    }
+}
+
+bool isQuiet(const char* command) {
+    for (const char* quiet : quietCommands) {
+        if (std::strcmp(quiet, command) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void applyLine(EplState& state, const char* text, int32_t count, int32_t line) {
+    char command[4] = {};
+    int32_t at = 0;
+    while (at < count && at < 3 &&
+           ((text[at] >= 'A' && text[at] <= 'Z') || (text[at] >= 'a' && text[at] <= 'z'))) {
+        command[at] = text[at];
+        at++;
+    }
+    const CommandFields p = splitCommandFields(text + at, count - at);
+    const auto is = [&command](const char* name) { return std::strcmp(command, name) == 0; };
+    if (is("N")) {
+        // A label still empty and not printed is the one N clears.
+        const int32_t labels = state.picture->LabelCount();
+        if (labels == 0 || state.picture->Label(labels - 1).elementCount > 0) {
+            state.printed = true;
+        }
+        state.failed = !openLabel(state);
+    } else if (is("P")) {
+        state.failed = !openLabel(state);
+        state.printed = true;
+    } else if (is("q") || is("Q")) {
+        const int32_t size = fieldNumber(p, 0, 0);
+        (is("q") ? state.width : state.height) = size;
+        if (!state.printed) {
+            state.picture->SetLabelSize(is("q") ? size : 0, is("Q") ? size : 0);
+        }
+    } else if (is("A") || is("B")) {
+        char data[dataCapacity];
+        int32_t length = 0;
+        state.failed = !openLabel(state);
+        if (!quotedData(text + at, count - at, data, &length)) {
+            state.picture->NoteOmitted(command, line, "data not quoted");
+        } else if (is("A")) {
+            drawText(state, p, data, length, line);
+        } else {
+            drawBarcode(state, p, data, length, line);
+        }
+    } else if (is("LO") || is("LE") || is("LW") || is("X")) {
+        state.failed = !openLabel(state);
+        drawLine(state, p, is("X"), is("LW") ? 1U : 0U, is("LE") ? 1U : 0U);
+    } else if (command[0] != '\0' && !isQuiet(command)) {
+        state.failed = !openLabel(state);
+        state.picture->NoteOmitted(command, line, nullptr);
+    }
+}
+
+} // namespace
+
+bool readEpl(const char* text, int32_t length, dwLabelPicture& picture) {
+    EplState state{&picture, 0, 0, true, false};
+    int32_t line = 1;
+    int32_t from = 0;
+    for (int32_t at = 0; at <= length && !state.failed; at++) {
+        if (at == length || text[at] == '\n') {
+            int32_t end = at;
+            while (end > from && (text[end - 1] == '\r' || text[end - 1] == ' ')) {
+                end--;
+            }
+            applyLine(state, text + from, end - from, line);
+            line++;
+            from = at + 1;
+        }
+    }
+    if (!state.failed && picture.LabelCount() == 0) {
+        state.failed = !openLabel(state);
+    }
+    return !state.failed;
+}

@@ -1,0 +1,128 @@
+#pragma once
+// dwLabelPicture: what a label text draws, as a list of elements in printer
+// dots, label by label; the readers fill it and the SVG writer draws it.
+//
+// Coordinates are dots from the label's top-left corner, x to the right and
+// y downwards, before the field's turn: an element of a turned field is laid
+// out as if unturned at its field origin and the whole field box is turned
+// about that origin (see FieldTurn). Texts and bar widths live in two pools
+// of the picture; elements refer to them by offset.
+//
+//   ^XA^FO50,60^GB100,40,3^FS^XZ   gives one label with one element:
+//   box x 50, y 60, width 100, height 40, thickness 3
+
+#include "preview/barcode_row.h"
+#include "text/buffer_dynamic.h"
+
+#include <cstdint>
+
+enum ElementKind : uint32_t {
+    elementText = 0,    // one line of text in a font cell
+    elementBox = 1,     // a rectangle, framed (thickness) or filled (thickness 0)
+    elementEllipse = 2, // a circle or ellipse in the box, framed or filled
+    elementBars = 3,    // a row of bars: widths in dots, bar and space in turn
+    elementMatrix = 4,  // a square of dark and light modules (QR)
+};
+
+// A field's turn: the field box (width x height before the turn) is turned
+// clockwise about its origin and moved back so that it still starts there.
+struct FieldTurn {
+    int32_t degrees; // 0, 90, 180 or 270, clockwise
+    int32_t originX; // the field origin, dots
+    int32_t originY;
+    int32_t width; // the field box before the turn, dots
+    int32_t height;
+};
+
+struct DrawnElement {
+    uint32_t kind;     // an ElementKind
+    int32_t x;         // top-left corner before the turn, dots
+    int32_t y;         //
+    int32_t width;     // dots; for text the estimated advance of all characters
+    int32_t height;    // dots; for text the font cell height
+    int32_t thickness; // frame of a box or ellipse in dots; 0 = filled
+    int32_t rounding;  // corner radius of a box, dots
+    uint32_t white;    // 1: drawn in white (boxes and lines)
+    uint32_t reverse;  // 1: drawn exclusive-or: dark over light, light over dark
+    FieldTurn turn;    // degrees 0 for an unturned field
+    // Text: the font cell and how the characters are spread.
+    int32_t baseline;    // y of the baseline, dots
+    int32_t cellWidth;   // character cell width, dots
+    uint32_t fixedPitch; // 1: every character advances the same (width / characters)
+    int32_t textOffset;  // of the NUL-terminated UTF-8 text in the text pool; -1 none
+    // Bars and matrix: the module pool.
+    int32_t moduleOffset; // first byte in the module pool
+    int32_t moduleCount;  // bytes: bar widths, or side x side modules of a matrix
+    int32_t moduleSide;   // matrix: modules per side; bars: 0
+    int32_t moduleSize;   // matrix: dots per module
+    int32_t guardExtra;   // bars: dots that bars marked long (longBarBit) reach below the others
+};
+
+struct LabelSheet {
+    int32_t width;        // dots
+    int32_t height;       // dots
+    int32_t firstElement; // index into the elements
+    int32_t elementCount;
+    uint32_t omitted; // 1: something on this label was not drawn
+    uint32_t hasText; // 1: fonts on this label are approximated
+};
+
+inline constexpr int32_t pictureElementCapacity = 2048;
+inline constexpr int32_t pictureLabelCapacity = 64;
+inline constexpr int32_t pictureMessageCapacity = 127;
+
+class dwLabelPicture {
+  public:
+    // Labels start at labelWidth x labelHeight dots at resolution dots per
+    // mm (8, 12 or 24).
+    dwLabelPicture(int32_t resolution, int32_t labelWidth, int32_t labelHeight);
+    ~dwLabelPicture() = default;
+    dwLabelPicture(const dwLabelPicture&) = delete;
+    dwLabelPicture& operator=(const dwLabelPicture&) = delete;
+
+    // Opens a new label of the default size; false past the label capacity.
+    [[nodiscard]] bool StartLabel();
+    // The open label's size; a value below 1 keeps the present one.
+    void SetLabelSize(int32_t width, int32_t height);
+    // Appends an element to the open label (one is opened when none is);
+    // null past the element capacity, with the message.
+    [[nodiscard]] DrawnElement* AddElement(uint32_t kind);
+    // Copies count bytes (NUL-terminated in the pool); the offset, or -1.
+    [[nodiscard]] int32_t AddText(const char* text, int32_t count);
+    // Copies count module bytes; the offset, or -1.
+    [[nodiscard]] int32_t AddModules(const uint8_t* modules, int32_t count);
+    // The open label carries the mark that something was left out, and the
+    // report gets "<command> at line <line>: not drawn" (with ", <reason>").
+    void NoteOmitted(const char* command, int32_t line, const char* reason);
+
+    int32_t DotsPerMm() const { return dotsPerMm; }
+    int32_t DefaultWidth() const { return defaultWidth; }
+    int32_t DefaultHeight() const { return defaultHeight; }
+    int32_t LabelCount() const { return labelCount; }
+    // Elements of all labels so far; the next element gets this index.
+    int32_t ElementTotal() const { return elementCount; }
+    // Gives an element already added the turn of its field.
+    void TurnElement(int32_t index, const FieldTurn& turn) { elements[index].turn = turn; }
+    const LabelSheet& Label(int32_t index) const { return labels[index]; }
+    const DrawnElement& Element(int32_t index) const { return elements[index]; }
+    // The NUL-terminated text at offset in the text pool.
+    const char* Text(int32_t offset);
+    // The module bytes at offset in the module pool.
+    const uint8_t* Modules(int32_t offset);
+    // The report lines of NoteOmitted, one per line; empty when nothing was.
+    const char* Omissions();
+    const char* Message() const { return message; }
+
+  private:
+    int32_t dotsPerMm;
+    int32_t defaultWidth;  // dots of a label without a size command
+    int32_t defaultHeight; //
+    int32_t labelCount;    // labels started
+    int32_t elementCount;  // elements of all labels
+    LabelSheet labels[pictureLabelCapacity];
+    DrawnElement elements[pictureElementCapacity];
+    dwBufferDynamic textPool;                 // NUL-terminated texts, back to back
+    dwBufferDynamic modulePool;               // bar widths and matrix modules
+    dwBufferDynamic omissions;                // report lines
+    char message[pictureMessageCapacity + 1]; // the failure of the last call
+};

@@ -1,0 +1,298 @@
+// The picture as SVG: one unit is one printer dot, the document's size is
+// the labels' size in millimetres. Several labels stand side by side, left
+// to right in the order of the text, on a grey strip.
+
+#include "preview/svg_writer.h"
+
+namespace {
+
+// The gap between labels, and the corner marks, in millimetres.
+constexpr int32_t labelGapMm = 2;
+constexpr int32_t markMm = 3;
+
+// Appends pieces to the buffer; after the first failure it appends nothing
+// and ok stays false.
+class SvgOut {
+  public:
+    SvgOut(dwBufferDynamic& svg, char* messageArea) : target(svg), message(messageArea) {}
+    SvgOut& operator<<(const char* text) {
+        ok = ok && target.AddText(text, message, 0);
+        return *this;
+    }
+    SvgOut& operator<<(int32_t number) {
+        char digits[16];
+        int32_t at = 15;
+        digits[at] = '\0';
+        const bool negative = number < 0;
+        int64_t value = negative ? -static_cast<int64_t>(number) : number;
+        do {
+            digits[--at] = static_cast<char>('0' + value % 10);
+            value /= 10;
+        } while (value > 0);
+        if (negative) {
+            digits[--at] = '-';
+        }
+        return *this << digits + at;
+    }
+    // numerator / denominator with three decimals, cut: Fixed(20, 3) gives "6.666".
+    void Fixed(int64_t numerator, int32_t denominator) {
+        const int64_t thousandths = numerator * 1000 / denominator;
+        const int64_t magnitude = thousandths < 0 ? -thousandths : thousandths;
+        const auto fraction = static_cast<int32_t>(magnitude % 1000);
+        *this << (thousandths < 0 ? "-" : "") << static_cast<int32_t>(magnitude / 1000) << ".";
+        *this << (fraction < 100 ? "0" : "") << (fraction < 10 ? "0" : "") << fraction;
+    }
+    // Text content with the XML specials escaped; control characters, which
+    // XML does not allow, show as "?".
+    void Escaped(const char* text) {
+        char one[2] = {0, 0};
+        for (; *text != '\0' && ok; text++) {
+            const auto c = static_cast<unsigned char>(*text);
+            if (c == '&') {
+                *this << "&amp;";
+            } else if (c == '<') {
+                *this << "&lt;";
+            } else if (c == '>') {
+                *this << "&gt;";
+            } else if (c == '"') {
+                *this << "&quot;";
+            } else {
+                one[0] = c < 0x20 || c == 0x7F ? '?' : static_cast<char>(c);
+                *this << one;
+            }
+        }
+    }
+    bool Ok() const { return ok; }
+
+  private:
+    dwBufferDynamic& target;
+    char* message;
+    bool ok = true;
+};
+
+// Dark elements are black; white ones, and reversed ones over the white
+// label, are drawn white in difference mode so that they invert what lies under them.
+void paint(SvgOut& out, const DrawnElement& element) {
+    if (element.reverse != 0) {
+        out << " fill=\"#fff\" style=\"mix-blend-mode:difference\"";
+    } else {
+        out << (element.white != 0 ? " fill=\"#fff\"" : " fill=\"#000\"");
+    }
+}
+
+void openTurn(SvgOut& out, const FieldTurn& turn) {
+    if (turn.degrees == 0) {
+        return;
+    }
+    // Turned about the origin, then moved back so that the box starts there.
+    const int32_t shiftX =
+        turn.degrees == 90 ? turn.height : (turn.degrees == 180 ? turn.width : 0);
+    const int32_t shiftY =
+        turn.degrees == 180 ? turn.height : (turn.degrees == 270 ? turn.width : 0);
+    out << "<g transform=\"translate(" << turn.originX + shiftX << " " << turn.originY + shiftY
+        << ") rotate(" << turn.degrees << ") translate(" << -turn.originX << " " << -turn.originY
+        << ")\">";
+}
+
+void writeBox(SvgOut& out, const DrawnElement& e) {
+    if (e.thickness == 0 && e.rounding == 0) {
+        out << "<rect x=\"" << e.x << "\" y=\"" << e.y << "\" width=\"" << e.width << "\" height=\""
+            << e.height << "\"";
+    } else if (e.rounding == 0) {
+        // The frame as the outer square less the inner one: exact to the dot.
+        const int32_t t = e.thickness;
+        out << "<path fill-rule=\"evenodd\" d=\"M" << e.x << " " << e.y << "h" << e.width << "v"
+            << e.height << "h" << -e.width << "z M" << e.x + t << " " << e.y + t << "h"
+            << e.width - 2 * t << "v" << e.height - 2 * t << "h" << -(e.width - 2 * t) << "z\"";
+    } else if (e.thickness == 0) {
+        out << "<rect x=\"" << e.x << "\" y=\"" << e.y << "\" width=\"" << e.width << "\" height=\""
+            << e.height << "\" rx=\"" << e.rounding << "\"";
+    } else {
+        // A rounded frame: a stroke along the middle of the frame, in half
+        // dots (scale(0.5)) so that odd thicknesses stay whole numbers.
+        const int32_t t = e.thickness;
+        out << "<rect transform=\"scale(0.5)\" x=\"" << 2 * e.x + t << "\" y=\"" << 2 * e.y + t
+            << "\" width=\"" << 2 * e.width - 2 * t << "\" height=\"" << 2 * e.height - 2 * t
+            << "\" rx=\"" << 2 * e.rounding - t << "\" stroke-width=\"" << 2 * t << "\" stroke=\""
+            << (e.white != 0 || e.reverse != 0 ? "#fff" : "#000") << "\" fill=\"none\"";
+        if (e.reverse != 0) {
+            out << " style=\"mix-blend-mode:difference\"";
+        }
+        out << "/>";
+        return;
+    }
+    paint(out, e);
+    out << "/>";
+}
+
+void writeEllipse(SvgOut& out, const DrawnElement& e) {
+    // Twice the centre, so that odd sizes stay whole numbers: scale(0.5).
+    const int32_t t = e.thickness;
+    out << "<ellipse transform=\"scale(0.5)\" cx=\"" << 2 * e.x + e.width << "\" cy=\""
+        << 2 * e.y + e.height << "\"";
+    if (t == 0) {
+        out << " rx=\"" << e.width << "\" ry=\"" << e.height << "\"";
+        paint(out, e);
+    } else {
+        out << " rx=\"" << e.width - t << "\" ry=\"" << e.height - t << "\" fill=\"none\""
+            << " stroke-width=\"" << 2 * t << "\" stroke=\""
+            << (e.white != 0 || e.reverse != 0 ? "#fff" : "#000") << "\"";
+        if (e.reverse != 0) {
+            out << " style=\"mix-blend-mode:difference\"";
+        }
+    }
+    out << "/>";
+}
+
+void writeBars(SvgOut& out, dwLabelPicture& picture, const DrawnElement& e) {
+    const uint8_t* widths = picture.Modules(e.moduleOffset);
+    out << "<path d=\"";
+    int32_t x = e.x;
+    for (int32_t at = 0; at < e.moduleCount; at++) {
+        const int32_t width = widths[at] & ~longBarBit;
+        if (at % 2 == 0) {
+            const int32_t height = e.height + ((widths[at] & longBarBit) != 0 ? e.guardExtra : 0);
+            out << "M" << x << " " << e.y << "h" << width << "v" << height << "h" << -width << "z";
+        }
+        x += width;
+    }
+    out << "\"";
+    paint(out, e);
+    out << "/>";
+}
+
+// One rectangle per run of dark modules in a row.
+void writeMatrix(SvgOut& out, dwLabelPicture& picture, const DrawnElement& e) {
+    const uint8_t* modules = picture.Modules(e.moduleOffset);
+    const int32_t side = e.moduleSide;
+    const int32_t size = e.moduleSize;
+    out << "<path d=\"";
+    for (int32_t row = 0; row < side; row++) {
+        int32_t column = 0;
+        while (column < side) {
+            if (modules[row * side + column] == 0) {
+                column++;
+                continue;
+            }
+            int32_t run = 1;
+            while (column + run < side && modules[row * side + column + run] != 0) {
+                run++;
+            }
+            out << "M" << e.x + column * size << " " << e.y + row * size << "h" << run * size << "v"
+                << size << "h" << -run * size << "z";
+            column += run;
+        }
+    }
+    out << "\"";
+    paint(out, e);
+    out << "/>";
+}
+
+// Fixed-pitch fonts are spread over their cells exactly (textLength);
+// the scalable font keeps its own spacing, widened or narrowed to the cell.
+void writeText(SvgOut& out, dwLabelPicture& picture, const DrawnElement& e) {
+    const char* text = picture.Text(e.textOffset);
+    if (text[0] == '\0') {
+        return;
+    }
+    out << "<text x=\"" << e.x << "\" y=\"" << e.baseline << "\" font-size=\"" << e.height << "\"";
+    if (e.fixedPitch != 0) {
+        out << " font-family=\"DejaVu Sans Mono,Liberation Mono,monospace\" textLength=\""
+            << e.width << "\" lengthAdjust=\"spacingAndGlyphs\"";
+    } else {
+        out << " font-family=\"DejaVu Sans Condensed,DejaVu Sans,Liberation Sans,sans-serif\"";
+        if (e.cellWidth != e.height && e.height > 0) {
+            // A stretch across about the text's start: x' = s x + e.x (1 - s).
+            out << " transform=\"matrix(";
+            out.Fixed(e.cellWidth, e.height);
+            out << " 0 0 1 ";
+            out.Fixed(static_cast<int64_t>(e.x) * (e.height - e.cellWidth), e.height);
+            out << " 0)\"";
+        }
+    }
+    paint(out, e);
+    out << " xml:space=\"preserve\">";
+    out.Escaped(text);
+    out << "</text>";
+}
+
+void writeElement(SvgOut& out, dwLabelPicture& picture, const DrawnElement& e) {
+    openTurn(out, e.turn);
+    switch (e.kind) {
+    case elementBox:
+        writeBox(out, e);
+        break;
+    case elementEllipse:
+        writeEllipse(out, e);
+        break;
+    case elementBars:
+        writeBars(out, picture, e);
+        break;
+    case elementMatrix:
+        writeMatrix(out, picture, e);
+        break;
+    default:
+        writeText(out, picture, e);
+        break;
+    }
+    if (e.turn.degrees != 0) {
+        out << "</g>";
+    }
+    out << "\n";
+}
+
+// A red corner when something was left out; a grey note that the fonts are
+// stand-ins. Neither is black, so neither is taken for label content.
+void writeMarks(SvgOut& out, const LabelSheet& label, int32_t dotsPerMm) {
+    const int32_t mark = markMm * dotsPerMm;
+    if (label.omitted != 0) {
+        out << "<path d=\"M" << label.width - mark << " 0h" << mark << "v" << mark
+            << "z\" fill=\"#d00\"><title>not everything is drawn: see the report</title></path>\n";
+    }
+    if (label.hasText != 0) {
+        out << "<text x=\"" << label.width - dotsPerMm << "\" y=\"" << label.height - dotsPerMm
+            << "\" font-size=\"" << 2 * dotsPerMm
+            << "\" text-anchor=\"end\" fill=\"#999\" font-family=\"DejaVu Sans,sans-serif\">"
+               "fonts approximated</text>\n";
+    }
+}
+
+} // namespace
+
+bool writeSvg(dwLabelPicture& picture, dwBufferDynamic& svg, char* message) {
+    SvgOut out(svg, message);
+    const int32_t dotsPerMm = picture.DotsPerMm();
+    const int32_t gap = labelGapMm * dotsPerMm;
+    int32_t totalWidth = 0;
+    int32_t height = 0;
+    for (int32_t index = 0; index < picture.LabelCount(); index++) {
+        const LabelSheet& label = picture.Label(index);
+        totalWidth += (index > 0 ? gap : 0) + label.width;
+        height = label.height > height ? label.height : height;
+    }
+    out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"";
+    out.Fixed(totalWidth, dotsPerMm);
+    out << "mm\" height=\"";
+    out.Fixed(height, dotsPerMm);
+    out << "mm\" viewBox=\"0 0 " << totalWidth << " " << height
+        << "\" shape-rendering=\"crispEdges\">\n";
+    if (picture.LabelCount() > 1) {
+        out << "<rect width=\"" << totalWidth << "\" height=\"" << height << "\" fill=\"#ccc\"/>\n";
+    }
+    int32_t left = 0;
+    for (int32_t index = 0; index < picture.LabelCount(); index++) {
+        const LabelSheet& label = picture.Label(index);
+        out << "<g class=\"label\" transform=\"translate(" << left
+            << " 0)\" style=\"isolation:isolate\">\n<rect width=\"" << label.width << "\" height=\""
+            << label.height << "\" fill=\"#fff\"/>\n";
+        for (int32_t at = 0; at < label.elementCount; at++) {
+            writeElement(out, picture, picture.Element(label.firstElement + at));
+        }
+        writeMarks(out, label, dotsPerMm);
+        out << "</g>\n";
+        left += label.width + gap;
+    }
+    out << "</svg>\n";
+    return out.Ok();
+}

@@ -1,0 +1,21 @@
+^XA
+^PW812^LL812
+^FX Sender and addressee
+^CF0,30
+^FO40,30^FDFrom: Tagwire Depot, Dock 3^FS
+^FO40,70^A0N,50,50^FDACME Trading Ltd^FS
+^FO40,130^FB500,3,4,L^ADN,36,20^FD14 HARBOUR ROAD\&WESTPORT 5021^FS
+^FO30,230^GB752,4,4^FS
+^FX Parcel number in Code 128, subsets B then C
+^BY3,3,120
+^FO60,260^BCN,120,Y,N,N^FD>:PKG>51234567890^FS
+^FX Article number and shelf
+^BY2
+^FO60,460^BEN,90,Y,N^FD400638133393^FS
+^FO330,460^B3N,N,90,Y,N^FDSHELF-B12^FS
+^FX Tracking link, and a reversed weight panel
+^FO590,580^BQN,2,5^FDQA,https://track.example.com/p/1234567890^FS
+^FO40,640^GB300,110,110,B,2^FS
+^FO60,670^A0N,50,50^FR^FD12.5 kg^FS
+^FO400,660^GC70,6^FS
+^XZ

@@ -1,0 +1,254 @@
+// Label texts read into elements: each row's expectations are worked out by
+// hand from the printer languages' command references (cell sizes, module
+// counts of the symbologies, origins and label homes).
+
+#include "preview/label_picture.h"
+#include "preview/label_readers.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+enum Language { zpl, epl, ascii };
+
+std::unique_ptr<dwLabelPicture> read(Language language, const std::string& text,
+                                     int32_t dotsPerMm = 8) {
+    auto picture = std::make_unique<dwLabelPicture>(dotsPerMm, 812, 1218);
+    const auto length = static_cast<int32_t>(text.size());
+    bool done = false;
+    if (language == zpl) {
+        done = readZpl(text.data(), length, *picture);
+    } else if (language == epl) {
+        done = readEpl(text.data(), length, *picture);
+    } else {
+        done = readAsciiLines(text.data(), length, *picture);
+    }
+    EXPECT_TRUE(done) << picture->Message();
+    return picture;
+}
+
+// "box 50,60 100x40 t3", "text 20,30 48x36 'AB'" (the width only for
+// fixed-pitch fonts, whose advance the references give), "bars 10,20 114x50",
+// "matrix 10,10 84x84"; " turn90" and " reverse" when they apply.
+std::string describe(dwLabelPicture& picture, const DrawnElement& e) {
+    static const char* const kinds[] = {"text", "box", "ellipse", "bars", "matrix"};
+    std::string line =
+        std::string(kinds[e.kind]) + " " + std::to_string(e.x) + "," + std::to_string(e.y) + " ";
+    if (e.kind == elementText) {
+        line += e.fixedPitch != 0 ? std::to_string(e.width) + "x" : "h";
+        line += std::to_string(e.height) + " '" + picture.Text(e.textOffset) + "'";
+    } else {
+        line += std::to_string(e.width) + "x" + std::to_string(e.height);
+    }
+    if (e.kind == elementBox || e.kind == elementEllipse) {
+        line += e.thickness == 0 ? " filled" : " t" + std::to_string(e.thickness);
+    }
+    if (e.turn.degrees != 0) {
+        line += " turn" + std::to_string(e.turn.degrees);
+    }
+    if (e.reverse != 0) {
+        line += " reverse";
+    }
+    if (e.white != 0) {
+        line += " white";
+    }
+    return line;
+}
+
+std::vector<std::string> elementsOf(dwLabelPicture& picture) {
+    std::vector<std::string> lines;
+    for (int32_t label = 0; label < picture.LabelCount(); label++) {
+        const LabelSheet& sheet = picture.Label(label);
+        for (int32_t at = 0; at < sheet.elementCount; at++) {
+            lines.push_back(describe(picture, picture.Element(sheet.firstElement + at)));
+        }
+    }
+    return lines;
+}
+
+struct LayoutCase {
+    const char* name;
+    Language language;
+    std::string text;
+    std::vector<std::string> elements;
+};
+
+TEST(LabelLayout, CommandsGiveTheirElements) {
+    const LayoutCase cases[] = {
+        {"box at the field origin", zpl, "^XA^FO50,60^GB100,40,3^FS^XZ", {"box 50,60 100x40 t3"}},
+        {"label home moves the origin",
+         zpl,
+         "^XA^LH10,20^FO50,60^GB100,40,3^FS^XZ",
+         {"box 60,80 100x40 t3"}},
+        {"a line: height below the thickness",
+         zpl,
+         "^XA^FO0,0^GB300,0,5^FS^XZ",
+         {"box 0,0 300x5 filled"}},
+        {"circle", zpl, "^XA^FO10,10^GC50,3^FS^XZ", {"ellipse 10,10 50x50 t3"}},
+        {"bitmap font D doubled: 36 x 20 cells, 24 apart",
+         zpl,
+         "^XA^FO20,30^ADN,36,20^FDAB^FS^XZ",
+         {"text 20,30 48x36 'AB'"}},
+        {"default font A: 9 x 5 cells, 6 apart",
+         zpl,
+         "^XA^FO1,2^FDABC^FS^XZ",
+         {"text 1,2 18x9 'ABC'"}},
+        {"a field left open is drawn at ^XZ", zpl, "^XA^FO1,2^FDABC^XZ", {"text 1,2 18x9 'ABC'"}},
+        {"scalable font from ^CF", zpl, "^XA^CF0,40^FO5,6^FDHi^FS^XZ", {"text 5,6 h40 'Hi'"}},
+        {"typeset: the baseline, 3/4 down the cell",
+         zpl,
+         "^XA^FT100,200^A0N,40,40^FDBase^FS^XZ",
+         {"text 100,170 h40 'Base'"}},
+        {"field block wraps and centres",
+         zpl,
+         "^XA^FO0,0^FB60,2,0,C^ADN,18,10^FDAB CD EF^FS^XZ",
+         {"text 0,0 60x18 'AB CD'", "text 18,18 24x18 'EF'"}},
+        {"hex escapes", zpl, "^XA^FO0,0^FH^ADN^FDA_42C^FS^XZ", {"text 0,0 36x18 'ABC'"}},
+        {"UTF-8 under ^CI28: one character",
+         zpl,
+         "^XA^CI28^FO0,0^ADN^FD\xC3\x84^FS^XZ",
+         {"text 0,0 12x18 '\xC3\x84'"}},
+        {"without ^CI28 each byte is a character",
+         zpl,
+         "^XA^FO0,0^ADN^FD\xC3\x84^FS^XZ",
+         {"text 0,0 24x18 '\xC3\x83\xC2\x84'"}},
+        {"comment draws nothing", zpl, "^XA^FXnot ^FO0,0 drawn^FS^XZ", {}},
+        {"reverse field", zpl, "^XA^FO0,0^FR^GB10,10,10^FS^XZ", {"box 0,0 10x10 filled reverse"}},
+        {"turned text",
+         zpl,
+         "^XA^FO100,100^A0R,20,20^FDUp^FS^XZ",
+         {"text 100,100 h20 'Up' turn90"}},
+        // Start B, "A", "B", check, stop: 4 x 11 + 13 modules of 2 dots.
+        {"Code 128 without its line",
+         zpl,
+         "^XA^BY2^FO10,20^BCN,50,N^FDAB^FS^XZ",
+         {"bars 10,20 114x50"}},
+        {"Code 128 line under the bars",
+         zpl,
+         "^XA^BY2^FO10,20^BCN,50,Y^FDAB^FS^XZ",
+         {"bars 10,20 114x50", "text 55,70 24x18 'AB'"}},
+        // Start C, 12, 34, 56, 78, check, stop: 6 x 11 + 13 modules.
+        {"Code 128 digit pairs",
+         zpl,
+         "^XA^BY1^FO0,0^BCN,30,N,N,N,A^FD12345678^FS^XZ",
+         {"bars 0,0 79x30"}},
+        {"Code 128 typeset at the bars' foot",
+         zpl,
+         "^XA^BY1^FT0,100^BCN,30,N^FD>;1234^FS^XZ",
+         {"bars 0,70 57x30"}},
+        // *AB*: 4 x (6 narrow + 3 wide) + 3 gaps = 4 x 30 + 6 dots.
+        {"Code 39", zpl, "^XA^BY2,3^FO0,0^B3N,N,40,N^FDAB^FS^XZ", {"bars 0,0 126x40"}},
+        {"EAN-13: 95 modules",
+         zpl,
+         "^XA^BY2^FO0,0^BEN,60,N^FD400638133393^FS^XZ",
+         {"bars 0,0 190x60"}},
+        {"two labels",
+         zpl,
+         "^XA^FO1,1^GB5,5,1^FS^XZ^XA^FO2,2^GB6,6,1^FS^XZ",
+         {"box 1,1 5x5 t1", "box 2,2 6x6 t1"}},
+        // EPL font 3: 20 dots high, 14.5 characters per inch (14 dots apart).
+        {"EPL text, line, box and Code 128",
+         epl,
+         "N\nA10,20,0,3,1,1,N,\"Hi\"\nLO5,6,100,3\nX10,10,2,110,60\n"
+         "B20,100,0,1,2,4,50,N,\"AB\"\nP1\n",
+         {"text 10,20 28x20 'Hi'", "box 5,6 100x3 filled", "box 10,10 100x50 t2",
+          "bars 20,100 114x50"}},
+        {"EPL font 2 at 2 x 3", epl, "N\nA0,0,0,2,2,3,N,\"AB\"\nP1\n", {"text 0,0 48x48 'AB'"}},
+        {"EPL reverse line and quoted quote",
+         epl,
+         "N\nLE1,2,3,4\nA0,0,0,1,1,1,R,\"a\\\"b\"\nP1\n",
+         {"box 1,2 3x4 filled reverse", "text 0,0 30x12 'a\"b'", "box 0,0 30x12 filled",
+          "text 0,0 30x12 'a\"b' white"}},
+        {"EPL EAN-13 and Code 39",
+         epl,
+         "N\nB0,0,0,E30,2,2,60,N,\"400638133393\"\nB0,100,0,3,2,6,40,N,\"AB\"\nP1\n",
+         {"bars 0,0 190x60", "bars 0,100 126x40"}},
+        // Lines in the cell of EPL font 4 (24 high, 16 apart) from a 2 mm margin.
+        {"plain lines",
+         ascii,
+         "first\n\nthird\n",
+         {"text 16,16 80x24 'first'", "text 16,76 80x24 'third'"}},
+    };
+    for (const LayoutCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto picture = read(c.language, c.text);
+        EXPECT_EQ(elementsOf(*picture), c.elements);
+        EXPECT_STREQ(picture->Omissions(), "");
+    }
+}
+
+struct SizeCase {
+    const char* name;
+    Language language;
+    int32_t dotsPerMm;
+    std::string text;
+    std::vector<std::pair<int32_t, int32_t>> sizes;
+};
+
+TEST(LabelLayout, LabelSizes) {
+    const SizeCase cases[] = {
+        {"^PW and ^LL", zpl, 8, "^XA^PW400^LL300^XZ", {{400, 300}}},
+        {"default of the picture", zpl, 8, "^XA^XZ", {{812, 1218}}},
+        {"each label its own", zpl, 8, "^XA^PW400^XZ^XA^LL200^XZ", {{400, 1218}, {812, 200}}},
+        {"EPL q and Q, kept for the next label",
+         epl,
+         8,
+         "q400\nQ300,24\nN\nP1\nN\nP1\n",
+         {{400, 300}, {400, 300}}},
+        {"EPL N after q reuses the empty label", epl, 8, "q500\nN\nLO0,0,1,1\nP1\n", {{500, 1218}}},
+        {"plain lines", ascii, 8, "x", {{812, 1218}}},
+    };
+    for (const SizeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto picture = read(c.language, c.text, c.dotsPerMm);
+        std::vector<std::pair<int32_t, int32_t>> sizes;
+        for (int32_t label = 0; label < picture->LabelCount(); label++) {
+            sizes.emplace_back(picture->Label(label).width, picture->Label(label).height);
+        }
+        EXPECT_EQ(sizes, c.sizes);
+    }
+}
+
+struct OmittedCase {
+    const char* name;
+    Language language;
+    std::string text;
+    std::string report;
+};
+
+TEST(LabelLayout, WhatIsNotDrawnIsReportedAndMarked) {
+    const OmittedCase cases[] = {
+        {"graphic field", zpl, "^XA\n^FO0,0\n^FDx^FS\n^GFA,1,1,1,FF^FS\n^XZ\n",
+         "^GF at line 4: not drawn\n"},
+        {"control command", zpl, "^XA~JA^XZ", "~JA at line 1: not drawn\n"},
+        {"Code 39 lower case", zpl, "^XA\n^FO0,0^B3^FDabc^FS^XZ",
+         "^B3 at line 2: not drawn, data not in the Code 39 character set\n"},
+        {"EAN-13 letters", zpl, "^XA^FO0,0^BE^FD12AB^FS^XZ",
+         "^BE at line 1: not drawn, data not digits for EAN-13\n"},
+        {"no label format", zpl, "hello", "text at line 1: not drawn, no ^XA label format in it\n"},
+        {"EPL graphic", epl, "N\nGW0,0,1,1,\xFF\nP1\n", "GW at line 2: not drawn\n"},
+        {"EPL soft font", epl, "N\nA0,0,0,a,1,1,N,\"x\"\nP1\n",
+         "A at line 2: not drawn, font not resident\n"},
+        {"EPL variable data", epl, "N\nA0,0,0,1,1,1,N,V00\nP1\n",
+         "A at line 2: not drawn, data not quoted\n"},
+    };
+    for (const OmittedCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto picture = read(c.language, c.text);
+        EXPECT_EQ(std::string(picture->Omissions()), c.report);
+        ASSERT_GE(picture->LabelCount(), 1);
+        EXPECT_EQ(picture->Label(picture->LabelCount() - 1).omitted, 1U);
+    }
+}
+
+TEST(LabelLayout, SettingCommandsAreNeitherDrawnNorReported) {
+    auto picture = read(zpl, "^XA^PQ2^PR4^MD10^MNY^MMT^FO0,0^GB1,1,1^FS^XZ");
+    EXPECT_STREQ(picture->Omissions(), "");
+    EXPECT_EQ(picture->Label(0).omitted, 0U);
+}
+
+} // namespace
