@@ -1,6 +1,7 @@
 #include "client.h"
 
 #include "console/console_support.h"
+#include "console/interrupt.h"
 #include "text/bounded_text.h"
 #include "text/heap_block.h"
 #include "text/peer_text.h"
@@ -9,13 +10,17 @@
 jtClient::jtClient()
     : bannerPending(1), usageWanted(0), secure(0), verbose(0), infoWanted(infoNone),
       urlBase(nullptr), urlData(nullptr), formatNumber(formatAscii), dotsPerMm(8) {
+    setInterruptFarewell(ShowFailureLine);
     clearText(message);
     clearText(serverAddress);
     clearText(printerName);
     clearText(previewFile);
 }
 
-jtClient::~jtClient() { ReleaseUrls(); }
+jtClient::~jtClient() {
+    setInterruptFarewell(nullptr);
+    ReleaseUrls();
+}
 
 void jtClient::ReleaseUrls() {
     releaseBlock(urlData);
@@ -56,12 +61,16 @@ bool jtClient::Run() {
 // message gives the line "0". The reason may hold a peer's bytes: control
 // characters show as "?".
 void jtClient::ShowFailure() const {
+    ShowFailureLine(message);
+}
+
+void jtClient::ShowFailureLine(const char* reason) {
     char line[clientMessageCapacity + 1];
     clearText(line);
-    if (message[0] != '0') {
+    if (reason[0] != '0') {
         copyText("0", line);
     }
-    appendText(message, line);
+    appendText(reason, line);
     terminateText(line);
     makePeerTextShowable(line);
     dwConsoleSupport console;

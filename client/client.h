@@ -9,6 +9,9 @@
 //   Submit    one GET of url data on url base; the server's first body
 //             character decides: "1" accepted, anything else refused
 //
+// Ctrl-C during the exchange ends the run at once as a failure: status 1
+// and the red line "0interrupt, client going down".
+//
 // Failures leave their message in the message area and return false;
 // nothing is printed where a failure happens.
 
@@ -82,6 +85,11 @@ class jtClient {
     const char* UrlData() const { return urlData; }
 
   private:
+    // The address in URL form ("http://" or "https://", any letter case,
+    // host and port, an optional "/") taken apart: the address keeps host
+    // and port, https:// sets secure. False with the message for http://
+    // with -s, or a user part, path or query. Other addresses stay as given.
+    [[nodiscard]] bool TakeUrlForm();
     // One option argument (its first character is "-"), argument index of
     // the command line: false for an unknown one, with "unknown option
     // <argument>" in the message area, and for a printer name refused by
@@ -124,6 +132,8 @@ class jtClient {
     void ShowRequestLines(char* work) const;
     // The red result line: "0" + message, the message's own leading "0" kept once.
     void ShowFailure() const;
+    // The same for any reason: also the run's result when an interrupt ends it.
+    static void ShowFailureLine(const char* reason);
     void ReleaseUrls();
     // The preview run's own option: "--preview=FILE" or "--dpmm=N"; false
     // when argument is neither. A bad value fails the run (*valid false).

@@ -21,7 +21,8 @@ bool addEscaped(const char* bytes, int32_t count, dwBufferDynamic& labelData, ch
     if (escaped == nullptr) {
         return false;
     }
-    const bool added = labelData.AddText(escaped, messageArea, static_cast<uint32_t>(escapedLength));
+    const bool added =
+        labelData.AddText(escaped, messageArea, static_cast<uint32_t>(escapedLength));
     releaseWiped(escaped, escapedLength);
     return added;
 }
@@ -142,6 +143,9 @@ bool jtClient::Prepare() {
         usageWanted = 1;
         composeMessage(message, {wordNeed, wordArgument});
         plural(0, message);
+        return false;
+    }
+    if (!TakeUrlForm()) {
         return false;
     }
     const bool redirected = stdinRedirected();

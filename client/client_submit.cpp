@@ -2,11 +2,14 @@
 
 #include "console/console_support.h"
 #include "net/http_client.h"
+#include "net/tcp_words.h"
 #include "text/bounded_text.h"
 #include "text/char_class.h"
 #include "text/message.h"
 #include "text/peer_text.h"
 #include "text/text_shaping.h"
+
+#include <cstring>
 
 namespace {
 
@@ -38,10 +41,12 @@ bool jtClient::Submit() {
     return true;
 }
 
-// The server's answer is one line in the reply body: "1" and a confirmation,
-// kept whole for the green line; any other first character and the reason,
-// which becomes the message after that character (an empty body: an empty
-// message).
+// The server's answer is the first line of the reply body: "1" and a
+// confirmation, kept whole for the green line; any other first character and
+// the reason, which becomes the message after that character (an empty body:
+// an empty message). Only a reply with a 2xx status can accept: any other
+// status fails with the body's reason when the body is a refusal ("0..."),
+// else with "server answered <status> <reason>".
 bool jtClient::Exchange(char* accepted) {
     dwTcpHttp http(urlBase, nullptr, 0, 0);
     if (verbose == 0) {
@@ -59,10 +64,22 @@ bool jtClient::Exchange(char* accepted) {
         return false;
     }
     const char* answer = reply + bodyOffset;
+    const size_t lineLength = std::strcspn(answer, "\r\n");
+    const int32_t status = http.ReplyStatus();
+    if (status < 200 || status > 299) {
+        if (answer[0] == '0') {
+            copyTextLimited(answer + 1, message, static_cast<int32_t>(lineLength) - 1);
+        } else {
+            composeMessage(message,
+                           {wordServer, tcpWord(tcpWordAnswered), status, http.ReplyReason()});
+        }
+        return false;
+    }
     if (answer[0] == '1') {
-        copyText(answer, accepted);
+        copyTextLimited(answer, accepted, static_cast<int32_t>(lineLength));
         return true;
     }
-    copyText(answer[0] == '\0' ? "" : answer + 1, message);
+    copyTextLimited(answer[0] == '\0' ? "" : answer + 1, message,
+                    lineLength == 0 ? 0 : static_cast<int32_t>(lineLength) - 1);
     return false;
 }

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """A stand-in label server for development, demos and tests.
 
-It answers the GET requests of tagwcl on 127.0.0.1, over HTTP or, with
---https, over HTTPS with a throwaway certificate authority of its own:
+It answers the GET requests of tagwcl on 127.0.0.1 (or the address of
+--bind), over HTTP or, with --https, over HTTPS with a throwaway
+certificate authority of its own:
 
     /epl/<line>/<line>...         label lines (also /zpl/..., /ascii/...)
     /ascii/<escaped file>         a whole file as one piece
@@ -36,6 +37,7 @@ import os
 import pathlib
 import re
 import signal
+import socket
 import ssl
 import subprocess
 import sys
@@ -277,8 +279,10 @@ class LabelServer(http.server.ThreadingHTTPServer):
     daemon_threads = True
 
     def __init__(self, port, service, tls_context, longest_request=LONGEST_REQUEST_LINE,
-                 connections=MOST_CONNECTIONS):
-        super().__init__(("127.0.0.1", port), LabelHandler)
+                 connections=MOST_CONNECTIONS, bind="127.0.0.1"):
+        # An IPv6 address ("::1", "::") needs a socket of that family.
+        self.address_family = socket.AF_INET6 if ":" in bind else socket.AF_INET
+        super().__init__((bind, port), LabelHandler)
         self.service = service
         self.tls_context = tls_context
         self.pages = None  # label_server_page.JobPages, when the pages are served
@@ -321,8 +325,8 @@ def openssl(*arguments):
 
 
 def make_certificates(state):
-    """A certificate authority and a server certificate for localhost and
-    127.0.0.1, made once per state folder. Returns (ca, cert, key) paths."""
+    """A certificate authority and a server certificate for localhost,
+    127.0.0.1 and ::1, made once per state folder. Returns (ca, cert, key) paths."""
     ca, ca_key = state / "ca.pem", state / "ca.key"
     cert, key = state / "server.pem", state / "server.key"
     if all(path.exists() for path in (ca, ca_key, cert, key)):
@@ -336,7 +340,7 @@ def make_certificates(state):
     request = state / "server.csr"
     openssl("req", *curve, "-keyout", str(key), "-out", str(request), "-subj", "/CN=localhost")
     extensions = state / "server.ext"
-    extensions.write_text("subjectAltName=DNS:localhost,IP:127.0.0.1\n"
+    extensions.write_text("subjectAltName=DNS:localhost,IP:127.0.0.1,IP:::1\n"
                           "basicConstraints=CA:FALSE\n"
                           "keyUsage=critical,digitalSignature\n"
                           "extendedKeyUsage=serverAuth\n")
@@ -351,6 +355,8 @@ def parse_arguments(argv):
     parser = argparse.ArgumentParser(description="Stand-in label server on 127.0.0.1.")
     parser.add_argument("--https", action="store_true", help="serve HTTPS instead of HTTP")
     parser.add_argument("--port", type=int, default=0, help="port to listen on (0: any free one)")
+    parser.add_argument("--bind", default="127.0.0.1",
+                        help="address to listen on (default 127.0.0.1; ::1 and :: for IPv6)")
     parser.add_argument("--state", default=".label-server",
                         help="folder for the certificates and the spool (default .label-server)")
     parser.add_argument("--spool", help="folder for the job files (default <state>/spool)")
@@ -384,17 +390,18 @@ def main(argv):
         tls_context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
         tls_context.load_cert_chain(str(cert), str(key))
         print(f"DW_TRUST_CA={ca}", flush=True)
+    host = f"[{options.bind}]" if ":" in options.bind else options.bind
     try:
         server = LabelServer(options.port, LabelService(spool, printers), tls_context,
-                             options.longest_request, options.connections)
+                             options.longest_request, options.connections, options.bind)
     except OSError as error:
         reason = error.strerror or error
-        print(f"label server: can not listen on 127.0.0.1:{options.port}: {reason}",
+        print(f"label server: can not listen on {host}:{options.port}: {reason}",
               file=sys.stderr, flush=True)
         return 1
     server.pages = label_server_page.JobPages(spool.folder, options.tagwcl)
     scheme = "https" if options.https else "http"
-    print(f"label server listening on {scheme}://127.0.0.1:{server.server_address[1]}"
+    print(f"label server listening on {scheme}://{host}:{server.server_address[1]}"
           f" (spool {spool.folder}, pid {os.getpid()})", flush=True)
 
     def stop(signal_number, frame):

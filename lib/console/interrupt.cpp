@@ -18,6 +18,8 @@ struct InterruptPair {
 InterruptPair currentPair = {nullptr, nullptr};
 InterruptPair previousPair = {nullptr, nullptr};
 bool handlerToInstall = true;
+// Main flow only.
+dwInterruptFarewell currentFarewell = nullptr;
 
 // What the handler reads. A new current pair is written into the slot the
 // handler is not looking at, then published with one atomic store, so the
@@ -75,6 +77,16 @@ void dwSignalHandler(int signalNumber) {
     }
     if (status != interruptGoOn) {
         exitImmediately(status);
+    }
+}
+
+void setInterruptFarewell(dwInterruptFarewell farewell) {
+    currentFarewell = farewell;
+}
+
+void sayInterruptFarewell(const char* line) {
+    if (currentFarewell != nullptr) {
+        currentFarewell(line);
     }
 }
 

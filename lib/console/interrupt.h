@@ -36,6 +36,14 @@ void unregisterInterruptCallback();
 // process ends at once with it.
 void dwSignalHandler(int signalNumber);
 
+// The program's last words when an interrupt ends it: the client layer
+// calls the farewell from the main flow (never from the signal handler) with
+// its line "interrupt, client going down" just before the process ends with
+// status 1. The program shows it as its failed result; none set: nothing.
+using dwInterruptFarewell = void (*)(const char* line);
+void setInterruptFarewell(dwInterruptFarewell farewell);
+void sayInterruptFarewell(const char* line);
+
 // "interrupt" for the interrupt signal, "signal <number>" for any other, in a
 // program-wide text of 15 characters that the next call overwrites.
 const char* signalName(int32_t number);

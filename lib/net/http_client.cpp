@@ -2,6 +2,7 @@
 
 #include "net/http_client.h"
 
+#include "net/host_literal.h"
 #include "net/http_lines.h"
 #include "net/http_message.h"
 #include "net/tcp_words.h"
@@ -34,9 +35,11 @@ int32_t firstIndex(const char* text, char c) {
 
 dwTcpHttp::dwTcpHttp(const char* baseUrl, const char* agent, int32_t unusedFirst,
                      int32_t unusedSecond)
-    : http11(false), extraLines(nullptr), endpointReady(false) {
+    : http11(false), extraLines(nullptr), endpointReady(false), addressRefused(false),
+      replyStatus(0) {
     (void)unusedFirst;
     (void)unusedSecond;
+    clearText(replyReason);
     clearText(hostAndPort);
     clearText(basePath);
     clearText(endpointMessage);
@@ -58,30 +61,82 @@ void dwTcpHttp::SetContentType(const char* type) {
 void dwTcpHttp::ParseBaseUrl(const char* baseUrl) {
     int32_t port = httpDefaultPort;
     const char* rest = baseUrl;
+    char host[httpHostCapacity + 1];
+    clearText(host);
+    addressRefused = false;
     if (TakeScheme(baseUrl, &port, &rest)) {
+        char hostPart[httpHostCapacity + 1];
+        clearText(hostPart);
         const int32_t slash = firstIndex(rest, '/');
         if (slash < 0) {
-            setText(hostAndPort, rest);
+            setText(hostPart, rest);
         } else {
-            copyTextLimited(rest, hostAndPort, slash);
+            copyTextLimited(rest, hostPart, slash);
             setText(basePath, rest + slash);
             const int32_t length = textLength(basePath);
             if (length > 0 && basePath[length - 1] == '/') {
                 basePath[length - 1] = ' ';
             }
         }
-        const int32_t colon = firstIndex(hostAndPort, ':');
-        if (colon > 0) {
-            port = parseLong(hostAndPort + colon + 1);
-            copyTextLimited(hostAndPort, hostAndPort, colon);
-        }
-        terminateText(hostAndPort);
+        terminateText(hostPart);
         terminateText(basePath);
+        addressRefused = !SplitHostPart(hostPart, host, &port);
     }
-    endpointReady = SetEndpoint(hostAndPort, port);
+    terminateText(host);
+    endpointReady = !addressRefused && SetEndpoint(host, port);
     if (!endpointReady) {
         copyText(message, endpointMessage);
     }
+}
+
+// "host", "host:port", "[v6]", "[v6]:port" or a bare IPv6 text (more than
+// one ":", so no port). host receives the one text form of an address
+// literal, or the name; hostAndPort the host as a URL writes it, an IPv6
+// address in brackets. False with "bad port <text>" or "bad address <text>".
+bool dwTcpHttp::SplitHostPart(const char* hostPart, char* host, int32_t* port) {
+    char literal[httpHostCapacity + 1];
+    clearText(literal);
+    const char* portText = nullptr;
+    const int32_t colon = firstIndex(hostPart, ':');
+    if (hostPart[0] == '[') {
+        const int32_t close = firstIndex(hostPart, ']');
+        const char after = close < 0 ? '\0' : hostPart[close + 1];
+        if (close < 0 || (after != '\0' && after != ':')) {
+            composeMessage(message, {wordBad, "address", hostPart});
+            return false;
+        }
+        copyTextLimited(hostPart + 1, literal, close - 1);
+        if (after == ':') {
+            portText = hostPart + close + 2;
+        }
+    } else if (colon > 0 && firstIndex(hostPart + colon + 1, ':') < 0) {
+        copyTextLimited(hostPart, literal, colon);
+        portText = hostPart + colon + 1;
+    } else {
+        copyText(hostPart, literal);
+    }
+    terminateText(literal);
+    if (portText != nullptr && !parsePortText(portText, port)) {
+        composeMessage(message, {wordBad, wordPort, portText});
+        return false;
+    }
+    char shown[addressTextSize];
+    const HostKind kind = classifyHost(literal, nullptr, shown);
+    // Brackets or a second ":" say IPv6: a text that is none is no name either.
+    const bool saysIpv6 = hostPart[0] == '[' || firstIndex(literal, ':') >= 0;
+    if (kind == HostKind::refused || (saysIpv6 && kind != HostKind::ipv6)) {
+        composeMessage(message, {wordBad, "address", literal});
+        return false;
+    }
+    copyText(kind == HostKind::name ? literal : shown, host);
+    if (kind == HostKind::ipv6) {
+        composeMessage(hostAndPort,
+                       {punctOpenBracket, touching(shown), touching(punctCloseBracket)});
+    } else {
+        copyText(host, hostAndPort);
+    }
+    terminateText(hostAndPort);
+    return true;
 }
 
 bool dwTcpHttp::TakeScheme(const char* baseUrl, int32_t* port, const char** rest) {

@@ -20,10 +20,15 @@
 // The head is never cut, however long the request path is.
 //
 // Base URL: an optional scheme "http:" or "https:" (https: port 443 and
-// TLS), which must be followed by "//"; then host, optionally ":port", then
-// an optional base path ("/print/" keeps "/print"). A scheme other than
-// these two, or a missing "//", leaves the host blank and the later
-// exchange fails ("openssl needs get &Domain or ip address").
+// TLS), which must be followed by "//"; then the host, optionally ":port",
+// then an optional base path ("/print/" keeps "/print"). An IPv6 host
+// stands in brackets before a port ("[::1]:8080"); without a port it may
+// also stand bare ("::1"). The port is digits only, 1 to 65535, and an IPv4
+// host plain dotted decimal (net/host_literal.h): anything else fails every
+// exchange at once with "bad port <text>" or "bad address <text>", before
+// anything is connected. A scheme other than these two, or a missing "//",
+// leaves the host blank and the later exchange fails ("openssl needs get
+// &Domain or ip address").
 //
 // Trust: with https, DW_TRUST_CA (from "dw.env", the environment first)
 // names the PEM file of trusted CAs; when that file cannot be read every
@@ -34,8 +39,15 @@
 // failed exchange clears the received reply. A reply past the reply limit
 // (1 MiB by default, SetReplyLimit) fails with "reply too big, more than
 // <limit> bytes". A reply whose header block is not closed fails with "bad
-// mime header <rest>"; the status code is not judged here.
+// mime header <rest>".
+//
+// The reply is what its own framing says (net/http_reply_framing.h): the
+// read ends as soon as the reply is whole, even while the server keeps the
+// connection; bytes after a Content-Length body are dropped; a chunked body
+// is decoded; a reply cut short, or without a status line, fails. The
+// status code is not judged here: ReplyStatus gives it to the caller.
 
+#include "net/http_reply_framing.h"
 #include "net/tcp_client.h"
 #include "text/buffer_dynamic.h"
 
@@ -80,11 +92,24 @@ class dwTcpHttp : public dwTcpClient {
     // none). With nothing received the outs are left alone.
     const char* ReplyBody(uint32_t* length, uint32_t* bodyOffset);
 
+    // Status code and reason phrase of the last reply that arrived whole
+    // (0 and blank before one has, and after a failed exchange). The reason
+    // is the server's text, made fit for one console line.
+    int32_t ReplyStatus() const { return replyStatus; }
+    const char* ReplyReason() const { return replyReason; }
+
+    // The reply's own framing: true once it is whole (bytes past its end
+    // dropped); bytes that can never become a reply stop the read.
+    [[nodiscard]] bool IsComplete() override;
+
     // HTTP/1.1 instead of HTTP/1.0 (off at construction).
     void SetHttp11(bool flag) { http11 = flag; }
     // Content-Type of request bodies; blank: no Content-Type line.
     void SetContentType(const char* type);
 
+    // The host as the base URL names it, port taken off, an address in its
+    // one text form and an IPv6 one in brackets ("[::1]"): the value a Host
+    // line carries. The endpoint (TlsGetServer) holds it without brackets.
     const char* HostAndPort() const { return hostAndPort; }
     const char* BasePath() const { return basePath; }
     const char* UserAgent() const { return userAgent; }
@@ -98,6 +123,9 @@ class dwTcpHttp : public dwTcpClient {
     // (with the message) for an unknown scheme or a missing "//"; *rest is
     // what follows "//", or the whole URL without a scheme.
     [[nodiscard]] bool TakeScheme(const char* baseUrl, int32_t* port, const char** rest);
+    // The host part (up to the first "/") into the endpoint host (a bounded
+    // text of httpHostCapacity), hostAndPort and *port; false with the message.
+    [[nodiscard]] bool SplitHostPart(const char* hostPart, char* host, int32_t* port);
     // The whole exchange of Get and Post.
     [[nodiscard]] bool Exchange(const char* requestPath, const char* body, uint32_t count);
     // "get <target>" or "post <target>" under the label "client".
@@ -109,13 +137,22 @@ class dwTcpHttp : public dwTcpClient {
     [[nodiscard]] bool AddBytes(dwBufferDynamic& target, const char* bytes, uint32_t count);
     // Send, receive, disconnect, check the reply's header block.
     [[nodiscard]] bool Transfer(const char* request, int32_t length);
+    // The received reply by its framing after the read ended (closed: by
+    // the peer's close): status taken, chunked body decoded.
+    [[nodiscard]] bool JudgeReply(bool closed);
+    // "hint: the server expects TLS; add -s?" on standard error when a plain
+    // request was answered with a TLS record.
+    void HintAtTlsServer(const char* bytes, uint32_t count);
 
-    char hostAndPort[httpHostCapacity + 1];        // bounded; the host, its ":port" taken off
-    char basePath[httpBasePathCapacity + 1];       // bounded; from the first "/", last "/" removed
-    char userAgent[httpAgentCapacity + 1];         // bounded; sent with every request
-    bool http11;                                   // false: "HTTP/1.0"
+    char hostAndPort[httpHostCapacity + 1];  // bounded; the host, ":port" taken off, IPv6 in []
+    char basePath[httpBasePathCapacity + 1]; // bounded; from the first "/", last "/" removed
+    char userAgent[httpAgentCapacity + 1];   // bounded; sent with every request
+    bool http11;                             // false: "HTTP/1.0"
     char contentType[httpContentTypeCapacity + 1]; // bounded; sent with a request body
     dwBufferDynamic* extraLines;                   // owned; null until AddHeaderLine
     bool endpointReady;                            // SetEndpoint of the construction succeeded
     char endpointMessage[tcpMessageCapacity + 1];  // bounded; its message when it failed
+    bool addressRefused;                           // bad port or address: no exchange is tried
+    int32_t replyStatus;                           // status code of the last whole reply; 0: none
+    char replyReason[replyReasonCapacity + 1];     // bounded; its reason phrase
 };

@@ -4,6 +4,7 @@
 #include "net/http_client.h"
 
 #include "net/http_lines.h"
+#include "net/tcp_openssl_hints.h"
 #include "net/tcp_words.h"
 #include "text/bounded_text.h"
 #include "text/message.h"
@@ -29,9 +30,12 @@ bool dwTcpHttp::Post(const char* requestPath, const char* body, uint32_t count) 
 // content in the request line, so it is never cut.
 bool dwTcpHttp::Exchange(const char* requestPath, const char* body, uint32_t count) {
     const bool withBody = count > 0;
+    replyStatus = 0;
+    clearText(replyReason);
     // A TLS endpoint whose trust could not be set up never connects: the
     // built-in roots must not stand in for a trust file the user named.
-    if (!endpointReady && TlsMode() != tlsModeNone) {
+    // Nor does an address that is refused as written.
+    if (!endpointReady && (TlsMode() != tlsModeNone || addressRefused)) {
         copyText(endpointMessage, message);
         ClearReceived();
         return false;
@@ -128,6 +132,61 @@ bool dwTcpHttp::Transfer(const char* request, int32_t length) {
     if (!reply.ParseReplyHeaders(Received(nullptr))) {
         copyText(reply.Message(), message);
         return false;
+    }
+    return JudgeReply(closed);
+}
+
+bool dwTcpHttp::JudgeReply(bool closed) {
+    uint32_t total = 0;
+    char* bytes = Received(&total);
+    ReplyFrame frame;
+    if (frameReply(bytes, total, closed, frame, message) != ReplyState::whole) {
+        HintAtTlsServer(bytes, total);
+        return false;
+    }
+    char reason[replyReasonCapacity + 1];
+    if (!readStatusLine(bytes, total, replyStatus, reason)) {
+        replyStatus = 0;
+        return false; // frameReply has checked the status line already
+    }
+    copyText(reason, replyReason);
+    received.Truncate(frame.chunked ? decodeChunkedInPlace(bytes, frame) : frame.framedLength);
+    return true;
+}
+
+// A plain request to a TLS server is answered with a TLS record (an alert).
+void dwTcpHttp::HintAtTlsServer(const char* bytes, uint32_t count) {
+    if (TlsMode() == tlsModeNone && looksLikeTlsRecord(bytes, count)) {
+        hintTlsServerOnPlainPort();
+    }
+}
+
+bool dwTcpHttp::IsComplete() {
+    uint32_t total = 0;
+    const char* bytes = Received(&total);
+    ReplyFrame frame;
+    const ReplyState state = frameReply(bytes, total, false, frame, message);
+    if (state == ReplyState::broken) {
+        HintAtTlsServer(bytes, total);
+        stopReading = true;
+        return false;
+    }
+    if (state == ReplyState::more) {
+        // A body announced past the limit is refused before it comes.
+        const uint32_t limit = ReceiveLimit();
+        if (limit != 0 && frame.declaredLength >= 0 &&
+            int64_t{frame.headerLength} + frame.declaredLength > int64_t{limit}) {
+            stopReading = true;
+            return FailOverLimit();
+        }
+        return false;
+    }
+    received.Truncate(frame.framedLength);
+    // The completion test's trace lines for a reply sized by Content-Length;
+    // its verdict adds nothing to the framing's, so it is not waited for.
+    if (frame.declaredLength >= 0) {
+        (void)dwTcpComm::IsComplete();
+        clearText(message);
     }
     return true;
 }

@@ -19,7 +19,7 @@ constexpr int32_t trustSettingCapacity = 127;
 
 dwTcpClient::dwTcpClient()
     : timedOut(false), socketHandle(0), socketConnected(false), connected(false),
-      processId(currentProcessId()), interruptEvent(0), interruptStatus(0) {
+      processId(currentProcessId()), interruptEvent(0) {
     SetReceiveLimit(defaultReplyLimit);
     ApplyTimeoutSetting();
     registerInterruptCallback(OnInterrupt, this);
@@ -75,7 +75,7 @@ bool dwTcpClient::Connect() {
     const bool opened =
         host != nullptr && TlsPrepareClient() && SocketOpen(host, &socketHandle, port);
     EndIfInterrupted();
-    const bool done = opened && SocketConnect(socketHandle, &socketConnected, port, &timedOut);
+    const bool done = opened && SocketConnectEach(&socketHandle, &socketConnected, port, &timedOut);
     EndIfInterrupted();
     connected = done;
     return done;

@@ -18,9 +18,10 @@
 // marks the socket layer as shutting down, closes the descriptor and records
 // the event with the close's result; the blocked read or write then fails at
 // once. The main flow finds the record at the next step of the client (or in
-// the destructor), shows "interrupt, client going down" as a trace line and
-// ends the process with status 0 when the close succeeded (or no socket was
-// open), 1 otherwise. Nothing else is shown after that line.
+// the destructor), shows "interrupt, client going down" as a trace line,
+// hands the same line to the program's interrupt farewell (console/
+// interrupt.h), which shows it as the run's result, and ends the process
+// with status 1: whether the server acted on the request is unknown.
 
 #include "net/tcp_comm.h"
 
@@ -82,17 +83,16 @@ class dwTcpClient : public dwTcpEncrypt {
   protected:
     // The connect, receive and send time-outs from DW_TCP_TIMEOUT, when set.
     void ApplyTimeoutSetting();
-    // When an interrupt was recorded: its trace line, then the process ends
-    // with the recorded status.
+    // When an interrupt was recorded: its trace line and the farewell, then
+    // the process ends with status 1.
     void EndIfInterrupted();
 
-    bool timedOut;                        // filled by SocketConnect
-    SocketHandle socketHandle;            // 0 when there is no socket; also closed by OnInterrupt
-    bool socketConnected;                 // the socket layer's connected flag
-    bool connected;                       // this layer's own flag
-    int32_t processId;                    // the process's id at construction
-    std::atomic<int32_t> interruptEvent;  // 0; interruptClosing while OnInterrupt closes;
-                                          // then the signal number
-    std::atomic<int32_t> interruptStatus; // exit status OnInterrupt recorded: 0 closed, 1 not
+    bool timedOut;                       // filled by SocketConnect
+    SocketHandle socketHandle;           // 0 when there is no socket; also closed by OnInterrupt
+    bool socketConnected;                // the socket layer's connected flag
+    bool connected;                      // this layer's own flag
+    int32_t processId;                   // the process's id at construction
+    std::atomic<int32_t> interruptEvent; // 0; interruptClosing while OnInterrupt closes;
+                                         // then the signal number
     static_assert(std::atomic<int32_t>::is_always_lock_free, "written inside a signal handler");
 };

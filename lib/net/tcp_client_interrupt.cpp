@@ -35,8 +35,7 @@ int32_t dwTcpClient::OnInterrupt(int32_t event, dwTcpClient* client) {
         return interruptGoOn;
     }
     client->SetShuttingDown(true);
-    const bool closed = client->SocketClose(&client->socketHandle, true);
-    client->interruptStatus.store(closed ? 0 : 1);
+    (void)client->SocketClose(&client->socketHandle, true);
     client->interruptEvent.store(event != 0 ? event : -1);
     return interruptGoOn;
 }
@@ -63,5 +62,9 @@ void dwTcpClient::EndIfInterrupted() {
     composeMessage(line, {signalName(event), touching(punctComma), tcpWord(tcpWordClient),
                           tcpWord(tcpWordGoingDown)});
     ShowLine(DisplayLabel(tcpWord(tcpWordClient)), line, colourUnchanged, false);
-    exitImmediately(interruptStatus.load());
+    terminateText(line);
+    sayInterruptFarewell(line);
+    // Whether the server acted on what was sent is unknown: never a success,
+    // whether or not the close went well.
+    exitImmediately(1);
 }

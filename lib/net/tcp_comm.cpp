@@ -7,7 +7,7 @@
 #include "text/heap_block.h"
 #include "text/message.h"
 
-dwTcpComm::dwTcpComm() : browserKind(0), receiveLimit(0), limitPassed(false) {
+dwTcpComm::dwTcpComm() : browserKind(0), receiveLimit(0), limitPassed(false), stopReading(false) {
     clearText(receivedAgent);
     clearText(receivedContentType);
 }
@@ -48,11 +48,21 @@ bool dwTcpComm::ReadUntilDone(SocketHandle socket, char* chunk, bool* closed,
         const bool read =
             SocketRead(socket, chunk, receiveChunkSize, &disconnected, &count, sourceName);
         if (read && count > 0) {
-            if (!AddChunk(chunk, static_cast<uint32_t>(count), sourceName) || !WithinLimit()) {
+            if (!AddChunk(chunk, static_cast<uint32_t>(count), sourceName)) {
                 return false;
             }
-            if (IsComplete()) {
+            // The completion test may drop bytes past the message's end, so
+            // the limit is checked on what it kept.
+            stopReading = false;
+            const bool complete = IsComplete();
+            if (!WithinLimit()) {
+                return false;
+            }
+            if (complete) {
                 return true;
+            }
+            if (stopReading) {
+                return false;
             }
             continue;
         }
@@ -71,6 +81,10 @@ bool dwTcpComm::WithinLimit() {
     if (receiveLimit == 0 || ReceivedLength() <= receiveLimit) {
         return true;
     }
+    return FailOverLimit();
+}
+
+bool dwTcpComm::FailOverLimit() {
     limitPassed = true;
     composeMessage(message, {tcpWord(tcpWordReply), phraseTooBig, touching(punctComma), menuMore,
                              tcpWord(tcpWordThan), receiveLimit, wordBytes});

@@ -5,8 +5,8 @@
 // Receive reads 64 KiB at a time into the receive buffer. After every chunk
 // IsComplete classifies the whole buffer: a request whose head is closed, or
 // a POST or reply holding exactly header length + Content-Length bytes, ends
-// the reading; anything else reads on until the peer closes. A reply without
-// a usable Content-Length is therefore read until the peer closes.
+// the reading; anything else reads on until the peer closes (or until an
+// override of IsComplete says the bytes can never complete).
 
 #include "net/http_message.h"
 #include "net/http_url.h"
@@ -39,6 +39,9 @@ class dwTcpComm : public dwTcpBuffer {
     // true the request target, content type and user agent are taken from
     // it. False: "buffer NULL data 1", "buffer not complete get or post job",
     // or the message of the classification, MIME buffer or URL decoding.
+    // An override that finds bytes which can never complete sets
+    // stopReading with its false: Receive then fails at once with its
+    // message instead of waiting for more.
     [[nodiscard]] virtual bool IsComplete();
 
     // Most bytes Receive takes before it gives up; 0: no limit.
@@ -58,6 +61,8 @@ class dwTcpComm : public dwTcpBuffer {
                                      const char* sourceName);
     // "reply too big, more than <limit> bytes" when the total passed the limit.
     [[nodiscard]] bool WithinLimit();
+    // That message and ReceiveLimitPassed, whatever the total; false.
+    bool FailOverLimit();
     // Steps of the completion test that take values and show their lines.
     void ShowJobLine(uint32_t total);
     void ShowTargetLine(const char* target, bool sized);
@@ -71,6 +76,7 @@ class dwTcpComm : public dwTcpBuffer {
     char receivedContentType[receivedTypeCapacity + 1]; // bounded; blanked by every completion test
     uint32_t receiveLimit; // bytes; 0: none (the client layer sets one)
     bool limitPassed;      // the last Receive stopped at the limit
+    bool stopReading;      // set by IsComplete: the bytes can never complete
 };
 
 // A layer of the tower without fields or operations of its own.

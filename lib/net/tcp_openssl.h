@@ -69,7 +69,10 @@ class dwTcpOpensslShared : public dwTcpDisplay {
     // Sets up OpenSSL once per process, at the first context (never for a
     // plain connection): error texts, and the configuration file
     // "./openssl.cnf" when one exists; otherwise no configuration is read,
-    // the system's included.
+    // the system's included. The file's settings are taken, but no module it
+    // names is loaded (providers, engines, other shared objects): each
+    // section that would load one is named on standard error
+    // ("./openssl.cnf: providers not loaded") and skipped.
     static void TlsLibraryInit();
     // Forgets the set-up; OpenSSL releases its own state when the process ends.
     static void TlsLibraryCleanup();

@@ -1,5 +1,7 @@
 #include "net/tcp_openssl.h"
+#include "net/tcp_openssl_hints.h"
 
+#include "net/host_literal.h"
 #include "net/tcp_openssl_trust_bundle_lookup.h"
 #include "net/tcp_words.h"
 #include "text/bounded_text.h"
@@ -19,13 +21,22 @@ namespace {
 // Capacity of the subject and issuer trace texts, in characters.
 constexpr int32_t peerLineCapacity = 79;
 
-// True for an IPv4 or IPv6 address in text form; such hosts are checked
-// against the certificate's IP-address entries and are never sent as the
-// server name.
-bool isIpAddress(const char* host) {
-    ASN1_OCTET_STRING* address = a2i_IPADDRESS(host);
-    ASN1_OCTET_STRING_free(address);
-    return address != nullptr;
+// The address text the certificate's IP-address entries are compared with,
+// into target (addressTextSize bytes), when the host is an address: the
+// same reading as the connect's (net/host_literal.h), the zone left out.
+// False for a name, which is checked as a name and sent as the server name.
+bool addressForCheck(const char* host, char* target) {
+    const HostKind kind = classifyHost(host, nullptr, target);
+    if (kind != HostKind::ipv4 && kind != HostKind::ipv6) {
+        return false;
+    }
+    for (int32_t i = 0; target[i] != '\0'; i++) {
+        if (target[i] == '%') {
+            target[i] = '\0';
+            break;
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -82,8 +93,9 @@ bool dwTcpOpensslClient::BindServerHost() {
         return false;
     }
     X509_VERIFY_PARAM* parameters = SSL_get0_param(ssl);
-    const bool address = isIpAddress(host);
-    const bool bound = address ? X509_VERIFY_PARAM_set1_ip_asc(parameters, host) == 1
+    char addressText[addressTextSize];
+    const bool address = addressForCheck(host, addressText);
+    const bool bound = address ? X509_VERIFY_PARAM_set1_ip_asc(parameters, addressText) == 1
                                : X509_VERIFY_PARAM_set1_host(parameters, host, 0) == 1;
     if (!bound) {
         ERR_print_errors_fp(stderr);
@@ -156,7 +168,14 @@ bool dwTcpOpensslClient::TlsConnect(SocketHandle socket) {
     StartSslCall();
     const int rc = SSL_connect(ssl);
     if (rc != 1) {
+        // Read before the failure report empties the error queue: a first
+        // answer that is no TLS record comes from a plain server.
+        const bool plainServer = ERR_GET_LIB(ERR_peek_error()) == ERR_LIB_SSL &&
+                                 ERR_GET_REASON(ERR_peek_error()) == SSL_R_WRONG_VERSION_NUMBER;
         FailSslCall("SSL_connect", rc, true);
+        if (plainServer) {
+            hintPlainServerOnTlsPort();
+        }
         return false;
     }
     // A server that closes without a close notification ends the data like

@@ -2,6 +2,7 @@
 // the message area only says that the handshake failed, this says why.
 
 #include "net/tcp_openssl.h"
+#include "net/tcp_openssl_hints.h"
 
 #include "net/tcp_words.h"
 #include "text/bounded_text.h"
@@ -40,5 +41,6 @@ int dwTcpOpensslShared::ReportRefusedCertificate(int verified, X509_STORE_CTX* s
     terminateText(line);
     (void)std::fprintf(stderr, "%s\n", line);
     OPENSSL_free(subject);
+    hintRefusedCertificate(error, certificate);
     return verified;
 }

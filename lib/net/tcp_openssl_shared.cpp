@@ -9,6 +9,7 @@
 #include "text/message.h"
 #include "text/vocabulary.h"
 
+#include <openssl/conf.h>
 #include <openssl/err.h>
 #include <openssl/ssl.h>
 
@@ -34,6 +35,40 @@ void needsServer(char* messageArea, WordPosition verb) {
     composeMessage(messageArea, {tlsLibraryWord, wordNeed});
     appendText("s", messageArea);
     appendWords(messageArea, {verb, word(menuDomain), wordOr, wordIpAddress});
+}
+
+// Stands in for the configuration modules that load shared objects: the
+// file's settings are taken, its code never runs.
+int skipModule(CONF_IMODULE* module, const CONF* /*config*/) {
+    char line[tcpMessageCapacity + 1];
+    clearText(line);
+    composeMessage(line, {touching(configFile), touching(punctColon), CONF_imodule_get_name(module),
+                          wordNot, phraseLoaded});
+    terminateText(line);
+    (void)std::fprintf(stderr, "%s\n", line);
+    return 1;
+}
+
+// The file's settings (TLS protocol versions, ciphers, groups and the rest
+// of its ssl_conf section) without loading a module it names. The library
+// finds a configuration module by the first registered name that starts
+// like the one in the file, so the stand-ins registered before the library's
+// own modules take every spelling of "providers" and "engines"; a name the
+// library does not know would be loaded from a shared object of that name,
+// which CONF_MFLAGS_NO_DSO forbids.
+void loadConfigWithoutModules() {
+    static bool standInsAdded = false;
+    if (!standInsAdded) {
+        (void)CONF_module_add("providers", skipModule, nullptr);
+        (void)CONF_module_add("engines", skipModule, nullptr);
+        OPENSSL_load_builtin_modules();
+        standInsAdded = true;
+    }
+    const unsigned long flags = CONF_MFLAGS_DEFAULT_SECTION | CONF_MFLAGS_IGNORE_MISSING_FILE |
+                                CONF_MFLAGS_NO_DSO | CONF_MFLAGS_IGNORE_ERRORS;
+    if (CONF_modules_load_file(configFile, nullptr, flags) <= 0 || ERR_peek_error() != 0) {
+        ERR_print_errors_fp(stderr);
+    }
 }
 
 } // namespace
@@ -93,25 +128,18 @@ void dwTcpOpensslShared::TlsLibraryInit() {
     // In the torture build OpenSSL's allocations join the failure count;
     // this must come before OpenSSL's first allocation.
     (void)routeTlsAllocations();
-    // The configuration can be loaded once per process. Only "./openssl.cnf"
-    // is read, and only when it is there; without it no configuration is
-    // parsed at all (not the system's either): the settings the client
-    // relies on are made in code on every context (RaiseContextFloor).
-    OPENSSL_INIT_SETTINGS* settings = nullptr;
-    uint64_t options = OPENSSL_INIT_LOAD_SSL_STRINGS | OPENSSL_INIT_LOAD_CRYPTO_STRINGS;
-    if (dwFileAccessible(configFile, dwAccessExists)) {
-        settings = OPENSSL_INIT_new();
-        if (settings) {
-            OPENSSL_INIT_set_config_filename(settings, configFile);
-        }
-        options |= OPENSSL_INIT_LOAD_CONFIG;
-    } else {
-        options |= OPENSSL_INIT_NO_LOAD_CONFIG;
-    }
-    if (OPENSSL_init_ssl(options, settings) != 1) {
+    // The library never loads a configuration of its own (not the
+    // system's either): the settings the client relies on are made in code
+    // on every context (RaiseContextFloor). Only "./openssl.cnf" is read,
+    // and only when it is there.
+    const uint64_t options = OPENSSL_INIT_LOAD_SSL_STRINGS | OPENSSL_INIT_LOAD_CRYPTO_STRINGS |
+                             OPENSSL_INIT_NO_LOAD_CONFIG;
+    if (OPENSSL_init_ssl(options, nullptr) != 1) {
         ERR_print_errors_fp(stderr);
     }
-    OPENSSL_INIT_free(settings);
+    if (dwFileAccessible(configFile, dwAccessExists)) {
+        loadConfigWithoutModules();
+    }
     libraryInitialised = true;
 }
 

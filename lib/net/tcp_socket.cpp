@@ -3,6 +3,7 @@
 
 #include "net/tcp_socket.h"
 
+#include "net/host_literal.h"
 #include "net/tcp_socket_internal.h"
 #include "net/tcp_words.h"
 #include "platform/host_names.h"
@@ -25,6 +26,17 @@ bool failNoIpAddress(const char* operation, char* messageArea) {
     // "No" keeps its capital here, so it goes in as a value.
     composeMessage(messageArea, {operation, word(menuNo), wordIpAddress});
     return false;
+}
+
+// source with its NUL into target of size bytes, cut to fit.
+void copyRaw(const char* source, char* target, int32_t size = addressTextSize) {
+    int32_t i = 0;
+    for (; i + 1 < size && source[i] != '\0'; i++) {
+        target[i] = source[i];
+    }
+    if (size > 0) {
+        target[i] = '\0';
+    }
 }
 
 } // namespace
@@ -57,7 +69,8 @@ void dwTcpData::SetConnectTimeout(int32_t seconds, int32_t milliseconds) {
 }
 
 dwTcpSocket::dwTcpSocket()
-    : bound(0), listening(0), shuttingDown(0), incomingClients(0), remoteAddress(0), noDelay(0) {}
+    : bound(0), listening(0), shuttingDown(0), incomingClients(0), remoteAddress{},
+      noDelay(0), remoteAddresses{}, remoteIndex(0), remoteZone{}, tcpConnectFailed(false) {}
 
 dwTcpSocket::~dwTcpSocket() = default;
 
@@ -132,7 +145,8 @@ bool dwTcpSocket::IsDomain(const char* name, bool* isDomain) {
     if (!StripScheme(name, bare, message)) {
         return false;
     }
-    *isDomain = parseDottedAddress(bare) == noIpv4Address;
+    terminateText(bare);
+    *isDomain = classifyHost(bare, nullptr, nullptr) == HostKind::name;
     return true;
 }
 
@@ -176,10 +190,10 @@ bool dwTcpSocket::sSocketDns(const char* name, char* out, char* messageArea, boo
     if (!SocketStartup(messageArea) || !StripScheme(name, bare, messageArea)) {
         return false;
     }
-    uint32_t first = 0;
-    int32_t found = resolveIpv4(bare, &first);
-    if (found <= 0) {
-        if (found < 0) {
+    AddressList found{};
+    const int32_t count = resolveAddresses(bare, false, &found);
+    if (count <= 0) {
+        if (count < 0) {
             composeMessage(messageArea,
                            {tcpWord(tcpWordSocket), "gethostbyname", wordFailure, bare});
             WsaErrorDetail(messageArea, bare);
@@ -189,9 +203,15 @@ bool dwTcpSocket::sSocketDns(const char* name, char* out, char* messageArea, boo
         }
         return false;
     }
-    char dotted[dottedAddressSize];
-    formatDottedAddress(first, dotted);
-    copyText(dotted, out);
+    // An IPv4 address first, as this name was looked up before both
+    // families were: the local address in logs stays what it was.
+    int32_t chosen = 0;
+    while (chosen < count && found.entries[chosen].family != AddressFamily::ipv4) {
+        chosen += 1;
+    }
+    char text[addressTextSize];
+    formatAddress(found.entries[chosen == count ? 0 : chosen], text);
+    copyText(text, out);
     if (resolved != nullptr) {
         *resolved = true;
     }
@@ -208,30 +228,102 @@ bool dwTcpSocket::SetIp(const char* serverName) {
     }
     char bare[hostNameCapacity + 1];
     clearText(bare);
-    bool domain = false;
-    if (!StripScheme(serverName, bare, message) || !IsDomain(bare, &domain)) {
+    if (!StripScheme(serverName, bare, message)) {
         return false;
     }
+    remoteAddresses.count = 0;
     bool resolved = false;
-    if (domain) {
-        if (!sSocketDns(bare, remoteAddressText, message, &resolved)) {
-            return false;
-        }
-    } else {
-        copyText(bare, remoteAddressText);
+    if (!ResolveRemote(bare, &resolved)) {
+        return false;
     }
     copyText(bare, remoteHostName);
-    char dotted[addressTextCapacity + 1];
-    setTextTrimmed(dotted, addressTextCapacity + 1, remoteAddressText);
-    remoteAddress = parseDottedAddress(dotted);
-    if (remoteAddress == noIpv4Address) {
+    SelectRemoteAddress(0);
+    // The broadcast address is no server: it is refused as it always was.
+    if (remoteAddress.family == AddressFamily::ipv4 && remoteAddress.bytes[0] == 255 &&
+        remoteAddress.bytes[1] == 255 && remoteAddress.bytes[2] == 255 &&
+        remoteAddress.bytes[3] == 255) {
+        char dotted[addressTextCapacity + 1];
+        setTextTrimmed(dotted, remoteAddressText);
         composeMessage(message, {wordNot, wordAn, "ipAddr", dotted});
         return false;
     }
     if (resolved) {
-        ShowDnsLine(tcpWordRemote, dotted, bare);
+        char shown[addressTextCapacity + 1];
+        setTextTrimmed(shown, remoteAddressText);
+        ShowDnsLine(tcpWordRemote, shown, bare);
     }
     return true;
+}
+
+// "[::1]" is taken as "::1": the brackets only set an IPv6 address apart
+// from its port.
+bool dwTcpSocket::ResolveRemote(const char* host, bool* resolved) {
+    char text[hostNameCapacity + 1];
+    setTextTrimmed(text, host);
+    const int32_t length = rawLength(text);
+    const char* literal = text;
+    if (length > 2 && text[0] == '[' && text[length - 1] == ']') {
+        text[length - 1] = '\0';
+        literal = text + 1;
+    }
+    NetworkAddress address{};
+    char shown[addressTextSize];
+    const HostKind kind = classifyHost(literal, &address, shown);
+    remoteZone[0] = '\0';
+    if (kind == HostKind::refused) {
+        composeMessage(message, {wordBad, "address", literal});
+        return false;
+    }
+    if (kind == HostKind::name) {
+        if (!ResolveName(literal)) {
+            return false;
+        }
+        *resolved = true;
+        return true;
+    }
+    const char* zone = shown;
+    while (*zone != '\0' && *zone != '%') {
+        zone++;
+    }
+    if (*zone == '\0') {
+        remoteAddresses.count = 1;
+        remoteAddresses.entries[0] = address;
+        return true;
+    }
+    // The zone names an interface, which only the system knows.
+    copyRaw(zone, remoteZone);
+    if (resolveAddresses(literal, true, &remoteAddresses) <= 0) {
+        composeMessage(message, {wordBad, "address", literal});
+        appendWords(message, {punctOpenParen, touching("zone"), zone + 1, phraseNotFound,
+                              touching(punctCloseParen)});
+        return false;
+    }
+    return true;
+}
+
+bool dwTcpSocket::ResolveName(const char* name) {
+    const int32_t count = resolveAddresses(name, false, &remoteAddresses);
+    if (count < 0) {
+        composeMessage(message, {tcpWord(tcpWordSocket), "gethostbyname", wordFailure, name});
+        WsaErrorDetail(message, name);
+        return false;
+    }
+    if (count == 0) {
+        composeMessage(message, {tcpWord(tcpWordSocket), "gethostbyname", name, phraseNotFound});
+        return false;
+    }
+    return true;
+}
+
+void dwTcpSocket::SelectRemoteAddress(int32_t index) {
+    remoteIndex = index;
+    remoteAddress = remoteAddresses.entries[index];
+    char text[addressTextSize];
+    formatAddress(remoteAddress, text);
+    if (remoteZone[0] != '\0') {
+        copyRaw(remoteZone, text + rawLength(text), addressTextSize - rawLength(text));
+    }
+    setText(remoteAddressText, text);
 }
 
 dwTcpSocketAuto::~dwTcpSocketAuto() {

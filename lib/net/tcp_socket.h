@@ -8,7 +8,8 @@
 //
 // One connection, as the client layer drives it:
 //   SocketOpen(server, &handle, port)  SetIp resolves the server anew
-//   SocketConnect(handle, &connected, port, &timedOut)
+//   SocketConnectEach(&handle, &connected, port, &timedOut)
+//                                      each address in turn until one answers
 //   SocketWrite(...) once, SocketRead(...) until the reply is complete
 //   SocketDisconnected(&connected), SocketClose(&handle, true)
 // The socket handle belongs to the caller; 0 means no socket. Whenever the
@@ -23,6 +24,8 @@
 
 #include "net/tcp_openssl.h"
 #include "net/tcp_words.h"
+#include "platform/host_names.h"
+#include "platform/network_address.h"
 #include "platform/sockets.h"
 
 #include <atomic>
@@ -31,9 +34,10 @@
 static_assert(std::atomic<int32_t>::is_always_lock_free,
               "the shutting-down flag is read inside a signal handler");
 
-// Capacities of the name and address texts, in characters.
+// Capacities of the name and address texts, in characters. An address
+// text holds either family: "192.0.2.7", "2001:db8::7", "fe80::1%eth0".
 inline constexpr int32_t hostNameCapacity = 255;
-inline constexpr int32_t addressTextCapacity = 15;
+inline constexpr int32_t addressTextCapacity = addressTextSize - 1;
 
 class dwTcpData : public dwTcpOpensslServer {
   public:
@@ -49,13 +53,14 @@ class dwTcpData : public dwTcpOpensslServer {
     void SetReceiveTimeout(int32_t milliseconds) { receiveTimeout = milliseconds; }
     void SetSendTimeout(int32_t milliseconds) { sendTimeout = milliseconds; }
 
-    // Filled by SocketConnect: this computer's name and dotted address. The
+    // Filled by SocketConnect: this computer's name and address text. The
     // address is looked up at the connect only when its trace line is shown,
     // otherwise when first asked for: most runs never need it, and the
     // look-up may go as far as a name server.
     const char* LocalHost() const { return localHostName; }
     const char* LocalAddress();
-    // Filled by SetIp: the server name without scheme and its dotted address.
+    // Filled by SetIp: the server name without scheme and the text of the
+    // address connected to (or tried last), without brackets.
     const char* RemoteHost() const { return remoteHostName; }
     const char* RemoteAddress() const { return remoteAddressText; }
 
@@ -65,10 +70,10 @@ class dwTcpData : public dwTcpOpensslServer {
     int32_t receiveTimeout;                   // milliseconds; 0: not set
     int32_t sendTimeout;                      // milliseconds; 0: not set
     char localHostName[hostNameCapacity + 1]; // bounded; blank until connected
-    char localAddressText[addressTextCapacity + 1];  // bounded, dotted; blank until connected
+    char localAddressText[addressTextCapacity + 1];  // bounded address text; blank until connected
     bool localAddressOwed;                           // connected, address not looked up yet
     char remoteHostName[hostNameCapacity + 1];       // bounded; the server name, scheme removed
-    char remoteAddressText[addressTextCapacity + 1]; // bounded, dotted form of remoteAddress
+    char remoteAddressText[addressTextCapacity + 1]; // bounded, text of remoteAddress
     int32_t listenBacklog;                           // 128; server role only
 };
 
@@ -85,36 +90,52 @@ class dwTcpSocket : public dwTcpData {
     // The TLS library clean-up, then the socket layer's, when started.
     static void SocketCleanup();
     // This computer's name, looked up once per process; with addressText (a
-    // bounded text of 15 characters) its dotted address as well. Null when
+    // bounded text of addressTextCapacity) its address as well. Null when
     // the name is blank ("gethostname failure" when the lookup failed).
     static const char* LocalHostName(char* messageArea, char* addressText);
-    // The dotted address of the last successful SocketConnect of the
+    // The local address of the last successful SocketConnect of the
     // process, looked up when first asked for.
     static const char* LastLocalAddress();
 
-    // *isDomain: the name, scheme removed, is not a dotted IPv4 address.
+    // *isDomain: the name, scheme removed, is not an address literal (plain
+    // dotted decimal IPv4, or IPv6). A refused numeric form ("127.1") is
+    // not a domain either: SetIp refuses it.
     [[nodiscard]] bool IsDomain(const char* name, bool* isDomain);
     // The name without a leading "http://" or "https://" (exact case) into
     // out, a bounded text of 255 characters, terminated.
     [[nodiscard]] static bool StripScheme(const char* name, char* out, char* messageArea);
-    // The first IPv4 address of the name, scheme removed, as dotted text into
-    // out (a bounded text of 15 characters); *resolved set on success. A
-    // name that does not exist: "server not found: <name>".
+    // The address of the name, scheme removed, as text into out (a bounded
+    // text of addressTextCapacity): its first IPv4 address, or its first IPv6
+    // address when it has none; *resolved set on success. A name that does
+    // not exist: "server not found: <name>".
     [[nodiscard]] static bool sSocketDns(const char* name, char* out, char* messageArea,
                                          bool* resolved);
-    // The remote host and address from the server name; a resolved domain
-    // name shows "dns remote" with "<address>=<name>".
+    // The remote host and its addresses from the server name: a literal
+    // (IPv4 read as decimal, IPv6 with or without brackets and zone) is the
+    // one address; a name is resolved to its addresses of both families in
+    // the resolver's order and shows "dns remote" with "<first>=<name>". A
+    // numeric form that is not plain dotted decimal ("127.1", "0x7f.0.0.1")
+    // or a malformed IPv6 text fails with "bad address <text>".
     [[nodiscard]] bool SetIp(const char* serverName);
     // A new socket in *handle, with the time-outs and no-delay applied; an
     // open handle (not 0) succeeds at once. A failure frees the TLS objects
     // prepared for the connection, as the close of an open socket would.
     [[nodiscard]] bool SocketOpen(const char* serverName, SocketHandle* handle, int32_t port);
-    // Connects the socket to the remote address and port, then runs the TLS
-    // handshake. A refused connection: "socket connect refused, is server
-    // running? [10061] to <address>:<port>". *timedOut tells whether a
-    // time-out connect gave up. A set *connected succeeds at once.
+    // Connects the socket to the current remote address and port, then runs
+    // the TLS handshake. A refused connection: "socket connect refused, is
+    // server running? [10061] to <address>:<port>", an IPv6 address in
+    // brackets. *timedOut tells whether a time-out connect gave up. A set
+    // *connected succeeds at once.
     [[nodiscard]] bool SocketConnect(SocketHandle handle, bool* connected, int32_t port,
                                      bool* timedOut);
+    // SocketConnect, and when the TCP connect fails (refused, unreachable,
+    // timed out) while SetIp found further addresses: the socket is closed,
+    // a new one for the next address is put in *handle and connected, each
+    // attempt with the whole connect time-out. A failed TLS handshake ends
+    // the attempts. When every address failed after more than one attempt,
+    // the last failure's message ends with ", <n> addresses tried".
+    [[nodiscard]] bool SocketConnectEach(SocketHandle* handle, bool* connected, int32_t port,
+                                         bool* timedOut);
     // One read of at most size bytes; *count receives how many. The peer's
     // orderly close fails with "disconnect by <peer>" and *disconnected set.
     [[nodiscard]] bool SocketRead(SocketHandle handle, char* buffer, int32_t size,
@@ -142,6 +163,10 @@ class dwTcpSocket : public dwTcpData {
     // negative code means the last socket error.
     static void WinsockErrorText(char* messageArea, int32_t code);
 
+    // How many addresses SetIp found for the server; SocketConnectEach tries
+    // them in this order.
+    int32_t RemoteAddressCount() const { return remoteAddresses.count; }
+
     // Sockets opened from now on send small writes at once.
     void SetNoDelay(bool flag) { noDelay = flag ? 1 : 0; }
     // Set by the interrupt callback of the client layer before it closes.
@@ -152,9 +177,27 @@ class dwTcpSocket : public dwTcpData {
     bool ShuttingDown() const { return shuttingDown.load() != 0; }
 
   protected:
+    // SocketConnect over one address, or with nextAddresses over the further
+    // ones as well (SocketConnectEach).
+    [[nodiscard]] bool ConnectAttempts(SocketHandle* handle, bool nextAddresses, bool* connected,
+                                       int32_t port, bool* timedOut);
     // The steps of SocketConnect up to the connected flag: TCP connect, TLS
-    // handshake, local names.
+    // handshake, local names. tcpConnectFailed tells whether it was the TCP
+    // connect that failed.
     [[nodiscard]] bool ConnectAndIdentify(SocketHandle handle, int32_t port, bool* timedOut);
+    // Closes *handle and puts in its place a new socket for the next remote
+    // address; false (with the message) when it cannot be opened.
+    [[nodiscard]] bool ReopenForNextAddress(SocketHandle* handle, int32_t port);
+    // A new socket for the current remote address with the time-outs and
+    // no-delay applied, its creation shown; invalidSocket with the message.
+    [[nodiscard]] SocketHandle OpenConfiguredSocket(const char* serverName, int32_t port);
+    // Makes entry index of the address list the remote address and its text.
+    void SelectRemoteAddress(int32_t index);
+    // The address list of a literal or a name; *resolved for a name.
+    [[nodiscard]] bool ResolveRemote(const char* host, bool* resolved);
+    // The addresses of a name into the list: "server not found: <name>" and
+    // the other resolver failures of sSocketDns.
+    [[nodiscard]] bool ResolveName(const char* name);
     // TlsConnect; a handshake whose time-out expired sets *timedOut and
     // says "timed out".
     [[nodiscard]] bool Handshake(SocketHandle handle, int32_t port, bool* timedOut);
@@ -162,7 +205,7 @@ class dwTcpSocket : public dwTcpData {
     // refused or the limit passed; blocking again when connected.
     [[nodiscard]] bool ConnectWithTimeout(SocketHandle handle, int32_t port, bool* timedOut);
     void ShowDnsLine(TcpWordPosition side, const char* left, const char* right);
-    // "to <remote address>:<port>" after the message.
+    // "to <remote address>:<port>" after the message, "[...]" around IPv6.
     void AppendRemoteEndpoint(int32_t port);
     [[nodiscard]] bool ReadOnce(SocketHandle handle, char* buffer, int32_t size, bool* peerClosed,
                                 int32_t* count, const char* peer);
@@ -183,8 +226,12 @@ class dwTcpSocket : public dwTcpData {
     int32_t listening;                 // server role only; 0
     std::atomic<int32_t> shuttingDown; // 0; set by the interrupt callback, read by SocketClose
     int32_t incomingClients;           // server role only; 0
-    uint32_t remoteAddress;            // IPv4, network byte order; set by SetIp; 0 before
+    NetworkAddress remoteAddress;      // either family; set by SetIp; no family before
     int32_t noDelay;                   // 0; when set SocketOpen sets TCP_NODELAY
+    AddressList remoteAddresses;       // all of the server's addresses, from SetIp
+    int32_t remoteIndex;               // the entry remoteAddress holds
+    char remoteZone[addressTextSize];  // "%eth0" of a zoned literal, else empty; not bounded
+    bool tcpConnectFailed;             // the last ConnectAndIdentify failed in the TCP connect
 };
 
 // Holds the socket layer for the process: its destructor runs SocketCleanup.

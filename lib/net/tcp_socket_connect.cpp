@@ -3,6 +3,7 @@
 
 #include "net/tcp_socket.h"
 
+#include "net/host_literal.h"
 #include "net/tcp_socket_internal.h"
 #include "net/tcp_words.h"
 #include "platform/socket_errors.h"
@@ -37,12 +38,23 @@ bool dwTcpSocket::SocketOpen(const char* serverName, SocketHandle* handle, int32
         ForgetTlsObjects();
         return false;
     }
-    SocketHandle socket = openStreamSocket();
+    const SocketHandle socket = OpenConfiguredSocket(serverName, port);
+    if (socket == invalidSocket) {
+        ForgetTlsObjects();
+        return false;
+    }
+    *handle = socket;
+    return true;
+}
+
+// "created socket 5 for labels.example:8080", an IPv6 address in brackets
+// before its port: "created socket 5 for [::1]:8080".
+SocketHandle dwTcpSocket::OpenConfiguredSocket(const char* serverName, int32_t port) {
+    const SocketHandle socket = openStreamSocket(remoteAddress.family);
     if (socket == invalidSocket) {
         composeMessage(message, {"socketOpen", wordFailure});
         WsaErrorDetail(message, serverName);
-        ForgetTlsObjects();
-        return false;
+        return invalidSocket;
     }
     // Options that cannot be set leave the socket as the system made it.
     if (receiveTimeout != 0) {
@@ -51,11 +63,17 @@ bool dwTcpSocket::SocketOpen(const char* serverName, SocketHandle* handle, int32
     if (sendTimeout != 0) {
         (void)setSendTimeout(socket, sendTimeout);
     }
-    *handle = socket;
     if (ShowsVerboseLines()) {
         char line[traceCapacity + 1];
         clearText(line);
-        composeMessage(line, {phraseCreated, tcpWord(tcpWordSocket), socket, wordFor, serverName});
+        composeMessage(line, {phraseCreated, tcpWord(tcpWordSocket), socket, wordFor});
+        const bool brackets = port != 0 && needsBrackets(serverName);
+        if (brackets) {
+            appendWords(line,
+                        {punctOpenBracket, touching(serverName), touching(punctCloseBracket)});
+        } else {
+            appendWords(line, {serverName});
+        }
         if (port != 0) {
             appendWords(line, {touching(punctColon), touching(port)});
         }
@@ -64,7 +82,7 @@ bool dwTcpSocket::SocketOpen(const char* serverName, SocketHandle* handle, int32
     if (noDelay != 0) {
         (void)setNoDelay(socket, true);
     }
-    return true;
+    return socket;
 }
 
 // "<left>=<right>" under the label "dns remote" or "dns local", when verbose.
@@ -82,11 +100,29 @@ void dwTcpSocket::ShowDnsLine(TcpWordPosition side, const char* left, const char
 }
 
 void dwTcpSocket::AppendRemoteEndpoint(int32_t port) {
+    if (remoteAddress.family == AddressFamily::ipv6) {
+        appendWords(message, {menuTo, punctOpenBracket, touching(remoteAddressText),
+                              touching(punctCloseBracket), touching(punctColon), touching(port)});
+        return;
+    }
     appendWords(message, {menuTo, remoteAddressText, touching(punctColon), touching(port)});
 }
 
 bool dwTcpSocket::SocketConnect(SocketHandle handle, bool* connected, int32_t port,
                                 bool* timedOut) {
+    return ConnectAttempts(&handle, false, connected, port, timedOut);
+}
+
+bool dwTcpSocket::SocketConnectEach(SocketHandle* handle, bool* connected, int32_t port,
+                                    bool* timedOut) {
+    if (handle == nullptr) {
+        return failNullData("SocketConnect", message);
+    }
+    return ConnectAttempts(handle, true, connected, port, timedOut);
+}
+
+bool dwTcpSocket::ConnectAttempts(SocketHandle* handle, bool nextAddresses, bool* connected,
+                                  int32_t port, bool* timedOut) {
     if (connected != nullptr && *connected) {
         if (timedOut != nullptr) {
             *timedOut = false;
@@ -94,7 +130,23 @@ bool dwTcpSocket::SocketConnect(SocketHandle handle, bool* connected, int32_t po
         return true;
     }
     bool gaveUp = false;
-    bool done = ConnectAndIdentify(handle, port, &gaveUp);
+    int32_t tried = 1;
+    bool done = ConnectAndIdentify(*handle, port, &gaveUp);
+    while (!done && nextAddresses && tcpConnectFailed && remoteIndex + 1 < remoteAddresses.count &&
+           !ShuttingDown()) {
+        if (ShowsVerboseLines()) {
+            ShowError(); // this address's failure; the next one is tried
+        }
+        if (!ReopenForNextAddress(handle, port)) {
+            break;
+        }
+        tried += 1;
+        gaveUp = false;
+        done = ConnectAndIdentify(*handle, port, &gaveUp);
+    }
+    if (!done && tried > 1) {
+        appendWords(message, {touching(punctComma), tried, "addresses", "tried"});
+    }
     if (done && connected != nullptr) {
         *connected = true;
     }
@@ -113,6 +165,24 @@ bool dwTcpSocket::SocketConnect(SocketHandle handle, bool* connected, int32_t po
     return done;
 }
 
+// The socket of the failed attempt is closed here, not through SocketClose:
+// nothing of TLS was made for it, and the context prepared for this
+// connection serves the next address.
+bool dwTcpSocket::ReopenForNextAddress(SocketHandle* handle, int32_t port) {
+    const SocketHandle failed = *handle;
+    *handle = 0;
+    (void)closeSocket(failed);
+    SelectRemoteAddress(remoteIndex + 1);
+    char host[hostNameCapacity + 1];
+    setTextTrimmed(host, remoteHostName);
+    const SocketHandle socket = OpenConfiguredSocket(host, port);
+    if (socket == invalidSocket) {
+        return false;
+    }
+    *handle = socket;
+    return true;
+}
+
 const char* dwTcpData::LocalAddress() {
     if (localAddressOwed) {
         localAddressOwed = false;
@@ -128,20 +198,23 @@ bool dwTcpSocket::ConnectAndIdentify(SocketHandle handle, int32_t port, bool* ti
     clearText(localHostName);
     clearText(localAddressText);
     localAddressOwed = false;
+    tcpConnectFailed = false;
     if (port == 0) {
         composeMessage(message, {tcpWord(tcpWordSocket), wordNeed, tcpWord(tcpWordClient)});
         return false;
     }
+    tcpConnectFailed = true;
     if (connectSeconds != 0 || connectMilliseconds != 0) {
         if (!ConnectWithTimeout(handle, port, timedOut)) {
             return false;
         }
-    } else if (connectIpv4(handle, remoteAddress, static_cast<uint16_t>(port)) != 0) {
+    } else if (connectAddress(handle, remoteAddress, static_cast<uint16_t>(port)) != 0) {
         composeMessage(message, {tcpWord(tcpWordSocket), menuConnect});
         WinsockErrorText(message, -1);
         AppendRemoteEndpoint(port);
         return false;
     }
+    tcpConnectFailed = false;
     if (!Handshake(handle, port, timedOut)) {
         return false;
     }
@@ -203,7 +276,7 @@ bool dwTcpSocket::ConnectWithTimeout(SocketHandle handle, int32_t port, bool* ti
     int32_t code = socketErrorWouldBlock;
     for (int32_t attempt = 0;; attempt += 1) {
         code = socketErrorIsConnected;
-        if (connectIpv4(handle, remoteAddress, static_cast<uint16_t>(port)) != 0) {
+        if (connectAddress(handle, remoteAddress, static_cast<uint16_t>(port)) != 0) {
             code = socketLastError();
         }
         if (code == socketErrorInvalid) {

@@ -26,3 +26,6 @@ int32_t composeAttributeSequence(int32_t attribute, char* target);
 // output. Goes through the buffered standard output and flushes it, so it
 // keeps its place among printed texts.
 void setConsoleTextAttribute(int32_t attribute);
+// The rule both sides apply before any colour: standard output is a
+// terminal and NO_COLOR is unset or empty.
+bool consoleColourWanted();

@@ -1,5 +1,5 @@
 #pragma once
-// IPv4 stream sockets in the shape the network layers expect: a start-up
+// Stream sockets of either address family in the shape the network layers expect: a start-up
 // with a version handshake, handles of which 0 means "no socket", results of
 // 0 or socketFailure, and failure codes through socketLastError()
 // (platform/socket_errors.h).
@@ -8,6 +8,8 @@
 // fails with a code instead of ending the process. Results that report a
 // failure are [[nodiscard]]; the clean-up and the shutdown are not, as a
 // caller on its way out has nothing to do about their failure.
+
+#include "platform/network_address.h"
 
 #include <cstdint>
 
@@ -43,12 +45,16 @@ bool socketsStarted();
 // older one to see how callers treat a system that cannot give 1.1.
 void setSocketsHighestVersion(uint16_t version);
 
-// A new IPv4 TCP stream socket, never 0; invalidSocket on failure (10093
-// before the start-up).
-[[nodiscard]] SocketHandle openStreamSocket();
-// Connects to the address (network byte order) and port (host order). On
-// a non-blocking socket repeated calls give 10037 while the connect is
-// under way, then 0 or 10056 once connected, or the failure (10061).
+// A new TCP stream socket of the family, never 0; invalidSocket on failure
+// (10093 before the start-up, 10047 for a family the system lacks).
+[[nodiscard]] SocketHandle openStreamSocket(AddressFamily family = AddressFamily::ipv4);
+// Connects to the address and port (host order); the socket must be of the
+// address's family. On a non-blocking socket repeated calls give 10037
+// while the connect is under way, then 0 or 10056 once connected, or the
+// failure (10061).
+[[nodiscard]] int32_t connectAddress(SocketHandle socket, const NetworkAddress& address,
+                                     uint16_t port);
+// connectAddress to an IPv4 address given in network byte order.
 [[nodiscard]] int32_t connectIpv4(SocketHandle socket, uint32_t address, uint16_t port);
 // Bytes sent (possibly fewer than count) or socketFailure. An expired time-out
 // of a blocking socket fails with 10060, a full non-blocking one with 10035.

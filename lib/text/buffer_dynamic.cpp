@@ -230,6 +230,14 @@ void dwBufferDynamic::Reset([[maybe_unused]] bool wipe) {
     length = 0;
 }
 
+void dwBufferDynamic::Truncate(uint32_t count) {
+    if (count >= length) {
+        return;
+    }
+    wipeMemory(storage + count, static_cast<int32_t>(length - count));
+    length = count;
+}
+
 void dwBufferDynamic::Release() {
     releaseWiped(storage, static_cast<int32_t>(length));
     storage = nullptr;

@@ -46,6 +46,9 @@ class dwBufferDynamic {
     // Length 0, storage kept. The used bytes are zeroed whatever wipe says,
     // so the zero tail holds also for callers that pass false.
     void Reset(bool wipe);
+    // Keeps the first count bytes; those after them are zeroed. A count at
+    // or past the length changes nothing.
+    void Truncate(uint32_t count);
     // Zeroes the used bytes and frees the storage; the buffer starts afresh.
     void Release();
 

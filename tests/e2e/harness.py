@@ -142,9 +142,11 @@ class ClientTestCase(unittest.TestCase):
 class LabelServer:
     """tools/label_server.py in a child process, on a free port."""
 
-    def __init__(self, folder, https=False, printers=None):
+    def __init__(self, folder, https=False, printers=None, bind=None):
         self.state = pathlib.Path(folder) / "server"
         arguments = [sys.executable, str(LABEL_SERVER), "--state", str(self.state)]
+        if bind:
+            arguments += ["--bind", bind]
         if https:
             arguments.append("--https")
         if printers:
@@ -222,13 +224,15 @@ def read_request_head(connection):
 
 
 class Peer:
-    """One connection on 127.0.0.1. behaviour(peer, connection) runs once the
+    """One connection on 127.0.0.1 (or another loopback host given, "::1" for
+    one on IPv6; port 0: any free one). behaviour(peer, connection) runs once the
     connection is accepted; it may call peer.receive_request, which records
     the request head in peer.received. context: an ssl.SSLContext for a TLS
     peer (the handshake runs before behaviour unless handshake is False).
     Every wait gives up after WAIT_SECONDS."""
 
-    def __init__(self, behaviour, context=None, handshake=True, backlog=None):
+    def __init__(self, behaviour, context=None, handshake=True, backlog=None, host="127.0.0.1",
+                 port=0):
         self.behaviour = behaviour
         self.context = context
         self.handshake = handshake
@@ -238,10 +242,11 @@ class Peer:
         self.got_request = threading.Event()
         self.stopping = threading.Event()
         self.done = threading.Event()
-        self.listener = socket.create_server(("127.0.0.1", 0), backlog=backlog)
+        family = socket.AF_INET6 if ":" in host else socket.AF_INET
+        self.listener = socket.create_server((host, port), family=family, backlog=backlog)
         self.listener.settimeout(0.1)  # short waits, so that stop ends the accept loop at once
         self.port = self.listener.getsockname()[1]
-        self.address = f"127.0.0.1:{self.port}"
+        self.address = f"[{host}]:{self.port}" if ":" in host else f"{host}:{self.port}"
         self.thread = threading.Thread(target=self._serve, daemon=True)
         self.thread.start()
 
@@ -304,8 +309,8 @@ def answering(reply=b"", hold=False, close_after_reply=True):
 class LoopbackPeer(Peer):
     """A Peer with the answering behaviour: LoopbackPeer(http_reply(b"1ok"))."""
 
-    def __init__(self, reply=b"", hold=False, close_after_reply=True):
-        super().__init__(answering(reply, hold, close_after_reply))
+    def __init__(self, reply=b"", hold=False, close_after_reply=True, host="127.0.0.1", port=0):
+        super().__init__(answering(reply, hold, close_after_reply), host=host, port=port)
 
 
 def unused_port():

@@ -113,10 +113,11 @@ class HostilePeers(ClientTestCase):
     def test_control_bytes_never_reach_the_terminal_raw(self):
         # Escape sequences and bare carriage returns in the status line, a
         # header the trace shows, and the body: under -v every trace line and
-        # the result line show them as "?" (a bare CR ends a trace line).
+        # the result line show them as "?" (a bare CR ends a trace line, and
+        # the answer's first line).
         cases = [
             ("accepted", b"HTTP/1.0 200 OK\x1b[2J\r\n", b"1 ok\x1b[0m\rforged", 0,
-             "1 ok?[0m?forged"),
+             "1 ok?[0m"),
             ("refused", b"HTTP/1.0 500 Jam\x1b]0;title\x07\rforged\r\n", b"0 jam\x1b[31m", 1,
              "0 jam?[31m"),
         ]
@@ -146,6 +147,28 @@ class HostilePeers(ClientTestCase):
         result = self.run_against(half_handshake, ["-s"],
                                   settings=f"DW_TCP_TIMEOUT={TIMEOUT_SECONDS}\n")
         self.assertFailed(result, r"^0openssl SSL_connect timed out \[10060\] to ")
+
+    def test_the_wrong_side_of_tls_gets_a_hint(self):
+        def plain_server(peer, connection):
+            peer.received += connection.recv(65536)
+            connection.sendall(http_reply(b"0 send plain HTTP", status="400 Bad Request"))
+
+        def tls_server(peer, connection):
+            peer.receive_request(connection)
+            connection.sendall(b"\x15\x03\x03\x00\x02\x02\x46")  # alert: protocol version
+            peer.hold()
+
+        cases = [
+            ("plain server, -s", plain_server, ["-s"],
+             b"hint: the server does not speak TLS on this port; leave out -s?\n"),
+            ("TLS server, no -s", tls_server, [],
+             b"hint: the server expects TLS; add -s?\n"),
+        ]
+        for name, behaviour, arguments, hint in cases:
+            with self.subTest(name):
+                result = self.run_against(behaviour, arguments)
+                self.assertEqual(result.status, 1, result)
+                self.assertIn(hint, result.errors, result)
 
 
 class TlsRecordCut(ClientTestCase):

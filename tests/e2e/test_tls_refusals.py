@@ -32,6 +32,9 @@ class TlsRefusals(ClientTestCase):
         cls.intermediate = CertificateAuthority(cls.certificates / "intermediate",
                                                 "Test Intermediate", parent=cls.root)
         cls.stranger = CertificateAuthority(cls.certificates / "stranger", "Unknown Root")
+        cls.not_a_ca = CertificateAuthority(cls.certificates / "not-a-ca", "Not A CA",
+                                            parent=cls.root,
+                                            extensions="basicConstraints=critical,CA:false\n")
 
     @classmethod
     def tearDownClass(cls):
@@ -80,6 +83,15 @@ class TlsRefusals(ClientTestCase):
              "CA signature digest algorithm too weak"),
             ("TLS 1.0 and 1.1 only", lambda: self.leaf(versions=old_versions), "127.0.0.1",
              "alert protocol version"),
+            ("intermediate that is not a CA",
+             lambda: self.leaf(self.not_a_ca, chain=[self.not_a_ca.pem]), "127.0.0.1",
+             "invalid CA certificate"),
+            # No alternative names: a host name may stand in the common name
+            # alone, an address never does.
+            ("address only in the common name", lambda: self.leaf(ips=()), "127.0.0.1",
+             "IP address mismatch"),
+            ("another host only in the common name",
+             lambda: self.leaf(name="other.example", ips=()), "localhost", "hostname mismatch"),
         ]
         for name, context, host, reason in cases:
             with self.subTest(name):
@@ -100,12 +112,62 @@ class TlsRefusals(ClientTestCase):
             ("intermediate sent", lambda: self.leaf(self.intermediate,
                                                     chain=[self.intermediate.pem]), "127.0.0.1"),
             ("RSA-2048 key", lambda: self.leaf(key="rsa:2048"), "127.0.0.1"),
+            ("host name only in the common name", lambda: self.leaf(name="localhost", ips=()),
+             "localhost"),
         ]
         for name, context, host in cases:
             with self.subTest(name):
                 result, peer = self.submit(context(), host)
                 self.assertAccepted(result)
                 self.assertIn(b"GET /ascii/secret%20label", peer.received)
+
+    def test_refusals_say_what_to_do(self):
+        """One more line on standard error for the faults a user can mend."""
+        start, end = NOW - 3 * DAY, NOW - DAY
+        shown = "%Y-%m-%d %H:%M:%S UTC"
+        cases = [
+            ("unknown CA", lambda: self.leaf(self.stranger), "127.0.0.1",
+             "hint: to trust a private certificate authority, name its PEM file in dw.env: "
+             "DW_TRUST_CA=/path/ca.pem"),
+            ("another IP address", lambda: self.leaf(dns=["a.example"], ips=["127.0.0.2", "::1"]),
+             "127.0.0.1", "hint: the certificate is for: DNS:a.example, IP:127.0.0.2, IP:0:0:0:0:0:0:0:1"),
+            ("another host only in the common name",
+             lambda: self.leaf(name="other.example", ips=()), "localhost",
+             "hint: the certificate holds no alternative names, subject: /CN=other.example"),
+            ("expired", lambda: self.leaf(start=start, end=end), "127.0.0.1",
+             f"hint: the certificate is valid from {start.strftime(shown)} until "
+             f"{end.strftime(shown)}"),
+        ]
+        for name, context, host, hint in cases:
+            with self.subTest(name):
+                result, peer = self.submit(context(), host)
+                self.assertEqual(result.status, 1, result)
+                self.assertIn(hint.encode() + b"\n", result.errors, result)
+
+    def test_a_working_folder_file_that_asks_for_less_is_held_at_the_floor(self):
+        # "./openssl.cnf" is read (the first row raises the floor and is
+        # refused for it), but below TLS 1.2 and security level 2 it cannot go.
+        cases = [
+            ("asks for TLS 1.3", "MinProtocol = TLSv1.3\n",
+             lambda: self.leaf(versions=(ssl.TLSVersion.TLSv1_2, ssl.TLSVersion.TLSv1_2)),
+             "alert protocol version"),
+            # With the level down too, only the version floor can refuse.
+            ("MinProtocol = TLSv1", "MinProtocol = TLSv1\nCipherString = DEFAULT@SECLEVEL=0\n",
+             lambda: self.leaf(versions=(ssl.TLSVersion.TLSv1, ssl.TLSVersion.TLSv1_1)),
+             "alert protocol version"),
+            ("security level 0", "CipherString = DEFAULT@SECLEVEL=0\n",
+             lambda: self.leaf(key="rsa:1024"), "EE certificate key too weak"),
+        ]
+        for name, setting, context, reason in cases:
+            with self.subTest(name):
+                (self.folder / "openssl.cnf").write_text(
+                    "openssl_conf = settings\n[settings]\nssl_conf = ssl\n[ssl]\n"
+                    "system_default = defaults\n[defaults]\n" + setting)
+                result, peer = self.submit(context())
+                self.assertEqual(result.status, 1, result)
+                self.assertRegex(result.result_line, r"^0openssl SSL_connect failure", result)
+                self.assertIn(reason.encode(), result.errors, result)
+                self.assertEqual(peer.received, b"", result)
 
 
 if __name__ == "__main__":

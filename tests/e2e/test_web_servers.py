@@ -301,10 +301,6 @@ class ThroughWebServer:
         self.assertEqual(len(result.lines), 1, result)
         self.assertTrue(result.result_line.startswith("0"), result)
 
-    # Expected to fail until a status outside 2xx is reported by its status
-    # line instead of the error page's text (the reply handling is being
-    # mended on its own); remove the mark once that is in.
-    @unittest.expectedFailure
     def test_label_server_down_names_the_status(self):
         result = self.run_while_down()
         self.assertEqual(result.lines, [f"0server answered {self.DOWN_STATUS}"], result)

@@ -39,9 +39,11 @@ def stamp(moment):
 
 class CertificateAuthority:
     """A root (or, with parent, an intermediate) in a folder of its own. pem
-    is its certificate; trust files name the roots a client trusts."""
+    is its certificate; trust files name the roots a client trusts. An
+    intermediate's extensions may say it is no CA at all (it signs anyway)."""
 
-    def __init__(self, folder, name="Test Root", parent=None, key="ec"):
+    def __init__(self, folder, name="Test Root", parent=None, key="ec",
+                 extensions=ROOT_EXTENSIONS):
         self.folder = pathlib.Path(folder)
         self.folder.mkdir(parents=True, exist_ok=True)
         self.name = name
@@ -58,7 +60,7 @@ class CertificateAuthority:
             request = self.folder / "ca.csr"
             openssl("req", "-new", *key_options(key), "-nodes", "-keyout", self.key, "-out",
                     request, "-subj", f"/CN={name}")
-            parent.sign(request, self.pem, ROOT_EXTENSIONS)
+            parent.sign(request, self.pem, extensions)
 
     def _self_signed_root(self, key):
         request = self.folder / "ca.csr"

@@ -144,7 +144,8 @@ TEST(HttpClient, ReplyHeaderBlockDecides) {
         {"CR LF line ends", "HTTP/1.0 200 OK\r\nContent-Length: 3\r\n\r\n1ok", true, "", 38},
         {"status 500 with a good head", "HTTP/1.0 500 Oops\nContent-Length: 3\n\n0no", true, "",
          37},
-        {"no head, closed", "1ok", false, "bad mime header 1ok", 0},
+        {"no status line, closed", "1ok", false, "reply has no HTTP status line: 1ok", 0},
+        {"head never closed", "HTTP/1.0 200 OK\nContent-Length: 3\n", false, "bad mime header", 0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -169,20 +170,28 @@ TEST(HttpClient, ReplyHeaderBlockDecides) {
 TEST(HttpClient, BaseUrlGivesHostPortPathAndMode) {
     struct Row {
         std::string url;
-        std::string host;
+        std::string host;     // HostAndPort: the host as a URL writes it
+        std::string endpoint; // TlsGetServer: the host connected to and checked
         std::string basePath;
         int32_t port;
         int32_t tlsMode;
         std::string message; // after the construction
     };
+    const std::string noHost = "openssl needs set &Domain or ip address";
     const Row rows[] = {
-        {"https://192.0.2.7:8443/print/", "192.0.2.7", "/print", 8443, tlsModeClient, ""},
-        {"http://192.0.2.7", "192.0.2.7", "", 80, tlsModeNone, ""},
-        {"HTTPS://labels.example/", "labels.example", "", 443, tlsModeClient, ""},
-        {"192.0.2.7:81/a/b", "192.0.2.7", "/a/b", 81, tlsModeNone, ""},
-        {"http://192.0.2.7:x", "192.0.2.7", "", 80, tlsModeNone, ""}, // port 0: the default
-        {"ftp://192.0.2.7/", "", "", 0, tlsModeNone, "openssl needs set &Domain or ip address"},
-        {"http:/192.0.2.7", "", "", 0, tlsModeNone, "openssl needs set &Domain or ip address"},
+        {"https://192.0.2.7:8443/print/", "192.0.2.7", "192.0.2.7", "/print", 8443, tlsModeClient,
+         ""},
+        {"http://192.0.2.7", "192.0.2.7", "192.0.2.7", "", 80, tlsModeNone, ""},
+        {"HTTPS://labels.example/", "labels.example", "labels.example", "", 443, tlsModeClient, ""},
+        {"192.0.2.7:81/a/b", "192.0.2.7", "192.0.2.7", "/a/b", 81, tlsModeNone, ""},
+        {"http://127.000.000.010:08080", "127.0.0.10", "127.0.0.10", "", 8080, tlsModeNone, ""},
+        {"http://[::1]:8080/p/", "[::1]", "::1", "/p", 8080, tlsModeNone, ""},
+        {"https://[0:0::1]", "[::1]", "::1", "", 443, tlsModeClient, ""},
+        {"http://fe80::A:1", "[fe80::a:1]", "fe80::a:1", "", 80, tlsModeNone, ""},
+        {"http://[fe80::1%eth0]:81", "[fe80::1%eth0]", "fe80::1%eth0", "", 81, tlsModeNone, ""},
+        {"http://192.0.2.7:65535", "192.0.2.7", "192.0.2.7", "", 65535, tlsModeNone, ""},
+        {"ftp://192.0.2.7/", "", "", "", 0, tlsModeNone, noHost},
+        {"http:/192.0.2.7", "", "", "", 0, tlsModeNone, noHost},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.url);
@@ -193,10 +202,46 @@ TEST(HttpClient, BaseUrlGivesHostPortPathAndMode) {
         EXPECT_EQ(http.Text(), row.message);
         int32_t port = 0;
         const char* host = http.TlsGetServer(&port);
-        EXPECT_EQ(host == nullptr ? std::string() : shownText(host), row.host);
+        EXPECT_EQ(host == nullptr ? std::string() : shownText(host), row.endpoint);
         if (host != nullptr) {
             EXPECT_EQ(port, row.port);
         }
+    }
+}
+
+// Each of these would reach another port or host than the one written, so
+// the exchange fails before anything is connected.
+TEST(HttpClient, BadPortsAndAddressesFailBeforeConnecting) {
+    struct Row {
+        const char* url;
+        const char* message;
+    };
+    const Row rows[] = {
+        {"http://127.0.0.1:99999", "bad port 99999"},
+        {"http://127.0.0.1:106007", "bad port 106007"},
+        {"http://127.0.0.1:-1", "bad port -1"},
+        {"http://127.0.0.1:40471x", "bad port 40471x"},
+        {"http://127.0.0.1:abc", "bad port abc"},
+        {"http://127.0.0.1:", "bad port"},
+        {"http://127.0.0.1:0", "bad port 0"},
+        {"https://127.0.0.1:99999", "bad port 99999"},
+        {"http://[::1]:99999", "bad port 99999"},
+        {"http://[::1]x", "bad address [::1]x"},
+        {"http://[::1", "bad address [::1"},
+        {"http://[127.0.0.1]:80", "bad address 127.0.0.1"},
+        {"http://127.1", "bad address 127.1"},
+        {"http://0x7f.0.0.1:80", "bad address 0x7f.0.0.1"},
+        {"http://256.0.0.1", "bad address 256.0.0.1"},
+        {"http://1:2:3", "bad address 1:2:3"},
+        {"http://::g", "bad address ::g"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.url);
+        Http http(row.url);
+        EXPECT_FALSE(http.EndpointReady());
+        EXPECT_FALSE(http.Get("/zpl/A"));
+        EXPECT_EQ(http.Text(), row.message);
+        EXPECT_FALSE(http.Connected());
     }
 }
 

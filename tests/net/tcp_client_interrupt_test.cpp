@@ -1,10 +1,12 @@
 // Ctrl-C during an exchange, in a child process: the interrupt closes the
 // socket from inside the signal handler, the blocked read or write wakes
 // (and adds no line of its own), and the process shows "interrupt, client
-// going down" as its last line and ends with the close's status.
+// going down" as its last trace line, hands it to the program's farewell and
+// ends with status 1.
 
 #include "net/http_client.h"
 
+#include "console/interrupt.h"
 #include "net/exchange_peer.h"
 #include "net/tls_peer.h"
 #include "support/child_process.h"
@@ -29,6 +31,13 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+std::string withoutCarriageReturn(std::string line) {
+    if (!line.empty() && line.back() == '\r') {
+        line.pop_back();
+    }
+    return line;
+}
+
 // The output without its last line end.
 std::string withoutLastLineEnd(const std::string& output) {
     std::string text = output;
@@ -45,14 +54,23 @@ std::string lastLine(const std::string& output) {
     return start == std::string::npos ? text : text.substr(start + 1);
 }
 
-// The line before the last one; empty when there is none.
-std::string lineBeforeLast(const std::string& output) {
+// The line back lines before the last one; empty when there is none.
+std::string lineBeforeLast(const std::string& output, int back = 1) {
     std::string text = withoutLastLineEnd(output);
-    const size_t lastStart = text.find_last_of('\n');
-    if (lastStart == std::string::npos) {
-        return std::string();
+    for (int i = 0; i < back; ++i) {
+        const size_t lastStart = text.find_last_of('\n');
+        if (lastStart == std::string::npos) {
+            return std::string();
+        }
+        text = text.substr(0, lastStart);
     }
-    return lastLine(text.substr(0, lastStart));
+    return lastLine(text);
+}
+
+// The program's last words: a farewell that prints the line it is given.
+void printFarewell(const char* line) {
+    std::printf("farewell: %s\n", line);
+    std::fflush(stdout);
 }
 
 // A trace line: 12-hour time stamp, "client <pid>:" at column 10, the text
@@ -148,12 +166,14 @@ InterruptedEnd runInterrupted(const std::function<void()>& body,
 
 // Runs a verbose exchange with the peer on port in a child (a Get, or a Post
 // when a body is given), interrupts it once the peer has the request head,
-// and checks how the child ends.
+// and checks how the child ends: the trace line, then the farewell with
+// the same text, and status 1.
 void interruptExchange(const std::string& scheme, int port, const std::atomic<bool>& requestArrived,
                        const std::string& body = std::string()) {
     const std::string baseUrl = scheme + "://127.0.0.1:" + std::to_string(port);
     const InterruptedEnd end = runInterrupted(
         [&baseUrl, &body] {
+            setInterruptFarewell(printFarewell);
             dwTcpHttp http(baseUrl.c_str(), "", 0, 0);
             http.SetVerbose(true);
             (void)http.Post("/zpl/A", body.data(), static_cast<uint32_t>(body.size()));
@@ -164,20 +184,24 @@ void interruptExchange(const std::string& scheme, int port, const std::atomic<bo
     { LoopbackSocket release(static_cast<uint16_t>(port)); }
 #endif
     EXPECT_TRUE(end.woke) << "the blocked call woke; status " << end.status;
-    EXPECT_EQ(end.status, 0) << end.output;
-    const std::string last = lastLine(end.output);
-    EXPECT_TRUE(std::regex_match(last, goingDownLine)) << end.output;
+    // Whatever the close did, the server may or may not have acted: failure.
+    EXPECT_EQ(end.status, 1) << end.output;
+    EXPECT_EQ(withoutCarriageReturn(lastLine(end.output)), "farewell: interrupt, client going down")
+        << end.output;
+    const std::string trace = withoutCarriageReturn(lineBeforeLast(end.output));
+    EXPECT_TRUE(std::regex_match(trace, goingDownLine)) << end.output;
     // The text starts at column 24, or after a label too long for it.
-    const size_t labelEnd = last.find(':', 10) + 1;
-    EXPECT_EQ(last.find("interrupt,"), std::max<size_t>(24, labelEnd + 1)) << last;
+    const size_t labelEnd = trace.find(':', 10) + 1;
+    EXPECT_EQ(trace.find("interrupt,"), std::max<size_t>(24, labelEnd + 1)) << trace;
     ASSERT_FALSE(end.output.empty());
     EXPECT_EQ(end.output.substr(end.output.size() - 1), "\n") << "nothing after the line";
     // The transfer the close broke says nothing of its own: no error line
     // between the last trace line of the exchange and the interrupt's line.
-    EXPECT_NE(lineBeforeLast(end.output).find(lastExchangeLine), std::string::npos) << end.output;
+    EXPECT_NE(lineBeforeLast(end.output, 2).find(lastExchangeLine), std::string::npos)
+        << end.output;
 }
 
-TEST(TcpClientInterrupt, PlainReadEndsWithTheLineAndStatusZero) {
+TEST(TcpClientInterrupt, PlainReadEndsWithTheLineAndStatusOne) {
     std::atomic<bool> arrived{false};
     LoopbackPeer peer([&arrived](int connection) {
         (void)readRequestHead(connection);
@@ -187,7 +211,7 @@ TEST(TcpClientInterrupt, PlainReadEndsWithTheLineAndStatusZero) {
     interruptExchange("http", peer.Port(), arrived);
 }
 
-TEST(TcpClientInterrupt, TlsReadEndsWithTheLineAndStatusZero) {
+TEST(TcpClientInterrupt, TlsReadEndsWithTheLineAndStatusOne) {
     TestCa ca;
     TestCertificate server = ca.Issue("localhost", {"localhost"}, {"127.0.0.1"});
     ScopedEnvironment environment("DW_TRUST_CA", nullptr);
@@ -202,7 +226,7 @@ TEST(TcpClientInterrupt, TlsReadEndsWithTheLineAndStatusZero) {
     interruptExchange("https", peer.Port(), arrived);
 }
 
-TEST(TcpClientInterrupt, PlainWriteEndsWithTheLineAndStatusZero) {
+TEST(TcpClientInterrupt, PlainWriteEndsWithTheLineAndStatusOne) {
     if (runningUnderWine()) {
         // Wine's close of a socket from another thread returns, but leaves a
         // send blocked on it blocked (Windows ends it).
@@ -240,7 +264,7 @@ TEST(TcpClientInterrupt, IdleClientEndsAtItsDestructionAfterTheInnerOneIsGone) {
         std::printf("still running\n");
         std::fflush(stdout);
     });
-    EXPECT_EQ(end.status, 0) << end.output;
+    EXPECT_EQ(end.status, 1) << end.output;
     EXPECT_NE(end.output.find("still running\n"), std::string::npos) << end.output;
     EXPECT_TRUE(std::regex_match(lastLine(end.output), goingDownLine)) << end.output;
 }

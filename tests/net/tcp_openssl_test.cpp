@@ -275,6 +275,56 @@ TEST(TlsLibrary, ReadsTheConfigurationFileOfTheWorkingFolder) {
     EXPECT_EXIT(exitWithLowestVersion(), testing::ExitedWithCode(0), "");
 }
 
+// "./openssl.cnf" may name shared objects: a provider, an engine, a module
+// the library does not know (loaded by its name). None is ever loaded (the
+// probe's constructor would leave its mark), and the file's TLS settings,
+// listed after the module, still apply.
+TEST(TlsLibrary, LoadsNoModuleTheConfigurationFileNames) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::string probe = DW_MODULE_PROBE_FILE;
+    const struct {
+        const char* name;
+        std::string entry;   // the module's line in the initialisation section
+        std::string section; // the section it names
+    } cases[] = {
+        {"provider", "providers = probe_list\n",
+         "[probe_list]\nprobe = probe\n[probe]\nmodule = " + probe + "\nactivate = 1\n"},
+        {"engine", "engines = probe_list\n",
+         "[probe_list]\nprobe = probe\n[probe]\ndynamic_path = " + probe + "\ninit = 1\n"},
+        {"module unknown to the library", "probe = probe\n", "[probe]\npath = " + probe + "\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        ASSERT_TRUE(folder.Made());
+        writeWholeFile(folder / "openssl.cnf", "openssl_conf = settings\n"
+                                               "[settings]\n" +
+                                                   c.entry + "ssl_conf = ssl\n" + c.section +
+                                                   "[ssl]\n"
+                                                   "system_default = defaults\n"
+                                                   "[defaults]\n"
+                                                   "MinProtocol = TLSv1.3\n");
+        const std::string mark = folder / "probe-loaded";
+        const auto exitWithOutcome = [&folder, &mark] {
+            setenv("DW_MODULE_PROBE_MARK", mark.c_str(), 1);
+            long lowest = 0;
+            {
+                WorkingFolder inside(folder.Path());
+                TestClient client;
+                client.TlsSetMode(tlsModeClient, tlsMethodKeep);
+                if (inside.Entered() && client.TlsCreateContext()) {
+                    lowest = SSL_CTX_get_min_proto_version(client.TlsContext());
+                }
+            }
+            const bool loaded = std::filesystem::exists(mark);
+            std::error_code ignored;
+            std::filesystem::remove_all(folder.Path(), ignored);
+            std::exit(loaded ? 2 : lowest == TLS1_3_VERSION ? 0 : 3);
+        };
+        EXPECT_EXIT(exitWithOutcome(), testing::ExitedWithCode(0), "");
+    }
+}
+
 // Without "./openssl.cnf" no configuration is read, not even the one the
 // OPENSSL_CONF variable names (where the system's would come from), and
 // contexts start at TLS 1.2 and security level 2 all the same.

@@ -10,7 +10,7 @@ namespace {
 TEST_F(TcpSocketTest, DottedAddressNeedsNoResolverAndShowsNoDnsLine) {
     Socket socket;
     ASSERT_TRUE(socket.SetIp("127.0.0.1"));
-    EXPECT_STREQ(socket.RemoteAddress(), "127.0.0.1      ");
+    EXPECT_EQ(shownText(socket.RemoteAddress()), "127.0.0.1");
     EXPECT_EQ(socket.lines.size(), 0u);
 
     ASSERT_TRUE(socket.SetIp("http://localhost"));

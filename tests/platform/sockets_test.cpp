@@ -5,7 +5,9 @@
 #include "support/loopback_peer.h"
 
 #include <cerrno>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <string>
 #include <utility>
 #ifndef _WIN32
 #include <csignal>
@@ -24,7 +26,10 @@ class SocketsStarted {
 };
 
 uint32_t loopbackAddress() {
-    return parseDottedAddress("127.0.0.1");
+    const uint8_t bytes[4] = {127, 0, 0, 1};
+    uint32_t address = 0;
+    std::memcpy(&address, bytes, sizeof address);
+    return address;
 }
 
 // Sends blocks of 64 KiB until a send fails, at most attempts times; the
@@ -203,17 +208,32 @@ TEST(SocketsStartup, IgnoresBrokenPipeUnlessTheProgramHandlesIt) {
 }
 #endif
 
-TEST(HostNames, ResolvesLoopbackNamesAndReportsUnknownOnes) {
+// The text form of a look-up's entries, in its order.
+std::string shownAddresses(const AddressList& list) {
+    std::string shown;
+    for (int32_t i = 0; i < list.count; i++) {
+        char text[addressTextSize];
+        formatAddress(list.entries[i], text);
+        if (i > 0) {
+            shown += ' ';
+        }
+        shown += text;
+    }
+    return shown;
+}
+
+TEST(HostNames, ResolvesLoopbackNamesAndLiteralsOfBothFamilies) {
     SocketsStarted started;
-    uint32_t address = 0;
-    char dotted[dottedAddressSize];
-    ASSERT_GE(resolveIpv4("localhost", &address), 1);
-    formatDottedAddress(address, dotted);
-    EXPECT_STREQ(dotted, "127.0.0.1");
-    EXPECT_EQ(resolveIpv4("127.0.0.2", &address), 1);
-    formatDottedAddress(address, dotted);
-    EXPECT_STREQ(dotted, "127.0.0.2");
-    EXPECT_EQ(resolveIpv4("HTTP://localhost", &address), -1);
+    AddressList list{};
+    ASSERT_GE(resolveAddresses("localhost", false, &list), 1);
+    EXPECT_NE(shownAddresses(list).find("127.0.0.1"), std::string::npos) << shownAddresses(list);
+    EXPECT_EQ(resolveAddresses("127.0.0.2", true, &list), 1);
+    EXPECT_EQ(shownAddresses(list), "127.0.0.2");
+    EXPECT_EQ(resolveAddresses("0:0::1", true, &list), 1);
+    EXPECT_EQ(shownAddresses(list), "::1");
+    EXPECT_EQ(list.entries[0].family, AddressFamily::ipv6);
+    EXPECT_EQ(resolveAddresses("localhost", true, &list), -1) << "a name is no literal";
+    EXPECT_EQ(resolveAddresses("HTTP://localhost", false, &list), -1);
     EXPECT_NE(socketLastError(), 0);
 
     char name[256];
@@ -221,38 +241,10 @@ TEST(HostNames, ResolvesLoopbackNamesAndReportsUnknownOnes) {
     EXPECT_GT(std::string(name).size(), 0u);
 }
 
-TEST(HostNames, DottedAddressesInTheClassicForms) {
-    struct Row {
-        const char* text;
-        const char* dotted; // null: not an address
-    };
-    const Row rows[] = {
-        {"127.0.0.1", "127.0.0.1"},
-        {"127.1", "127.0.0.1"},
-        {"0x7f.0.0.1", "127.0.0.1"},
-        {"10.1.2.3", "10.1.2.3"},
-        {"localhost", nullptr},
-        {"1.2.3.4.5", nullptr},
-        {"", nullptr},
-        {"255.255.255.255", nullptr}, // the same value as "none"
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.text);
-        uint32_t address = parseDottedAddress(row.text);
-        if (row.dotted == nullptr) {
-            EXPECT_EQ(address, noIpv4Address);
-            continue;
-        }
-        char dotted[dottedAddressSize];
-        formatDottedAddress(address, dotted);
-        EXPECT_STREQ(dotted, row.dotted);
-    }
-}
-
 TEST(HostNames, NeedTheStartup) {
     ASSERT_FALSE(socketsStarted());
-    uint32_t address = 0;
-    EXPECT_EQ(resolveIpv4("localhost", &address), -1);
+    AddressList list{};
+    EXPECT_EQ(resolveAddresses("localhost", false, &list), -1);
     EXPECT_EQ(socketLastError(), socketErrorNotStarted);
 }
 

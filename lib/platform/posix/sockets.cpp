@@ -1,7 +1,9 @@
-// IPv4 stream sockets over the POSIX socket calls.
+// Stream sockets over the POSIX socket calls.
 
 #include "platform/sockets.h"
 
+#include "platform/common/sockets_bookkeeping.h"
+#include "platform/common/system_address.h"
 #include "platform/socket_errors.h"
 
 #include <cerrno>
@@ -15,9 +17,6 @@
 
 namespace {
 
-int32_t openStartups = 0;                   // start-ups not yet cleaned up
-uint16_t highestVersion = socketsVersion22; // what a start-up grants at most
-
 // Records the code for the current errno and returns socketFailure.
 int32_t failFromErrno() {
     setSocketLastError(socketErrorFromErrno(errno));
@@ -27,10 +26,6 @@ int32_t failFromErrno() {
 int32_t failTransfer(SocketHandle socket) {
     setSocketLastError(socketTransferError(socket, errno));
     return socketFailure;
-}
-
-int32_t versionRank(uint16_t version) {
-    return (version & 0xFF) * 256 + (version >> 8);
 }
 
 // A write to a peer that has gone away raises SIGPIPE, which ends the
@@ -63,40 +58,26 @@ int32_t socketsStartup(uint16_t requested, SocketsStartupInfo* info) {
     if ((requested & 0xFF) < 1) {
         return socketErrorVersionNotSupported;
     }
-    uint16_t granted =
-        versionRank(requested) > versionRank(highestVersion) ? highestVersion : requested;
+    const uint16_t highest = socketsHighestOffered();
     if (info != nullptr) {
-        info->version = granted;
-        info->highestVersion = highestVersion;
+        info->version = socketsGrantedVersion(requested, highest);
+        info->highestVersion = highest;
     }
     ignoreBrokenPipe();
-    openStartups += 1;
+    noteSocketsStartup();
     return 0;
 }
 
 int32_t socketsCleanup() {
-    if (openStartups == 0) {
-        setSocketLastError(socketErrorNotStarted);
-        return socketFailure;
-    }
-    openStartups -= 1;
-    return 0;
+    return noteSocketsCleanup() ? 0 : socketFailure;
 }
 
-bool socketsStarted() {
-    return openStartups > 0;
-}
-
-void setSocketsHighestVersion(uint16_t version) {
-    highestVersion = version;
-}
-
-SocketHandle openStreamSocket() {
-    if (openStartups == 0) {
+SocketHandle openStreamSocket(AddressFamily family) {
+    if (!socketsStarted()) {
         setSocketLastError(socketErrorNotStarted);
         return invalidSocket;
     }
-    int handle = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP);
+    int handle = socket(systemFamily(family), SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP);
     if (handle < 0) {
         return failFromErrno();
     }
@@ -114,12 +95,15 @@ SocketHandle openStreamSocket() {
     return handle;
 }
 
-int32_t connectIpv4(SocketHandle socket, uint32_t address, uint16_t port) {
-    sockaddr_in peer{};
-    peer.sin_family = AF_INET;
-    peer.sin_port = htons(port);
-    peer.sin_addr.s_addr = address;
-    if (connect(socket, reinterpret_cast<const sockaddr*>(&peer), sizeof peer) != 0) {
+int32_t connectAddress(SocketHandle socket, const NetworkAddress& address, uint16_t port) {
+    sockaddr_storage peer{};
+    const int32_t length = toSystemAddress(address, port, &peer);
+    if (length == 0) {
+        setSocketLastError(socketErrorFamily);
+        return socketFailure;
+    }
+    if (connect(socket, reinterpret_cast<const sockaddr*>(&peer), static_cast<socklen_t>(length)) !=
+        0) {
         return failFromErrno();
     }
     return 0;

@@ -5,8 +5,6 @@
 #include "platform/console_attribute.h"
 
 #include <cstdio>
-#include <cstdlib>
-#include <io.h>
 #include <windows.h>
 
 namespace {
@@ -19,11 +17,7 @@ WORD originalAttributes = 0;
 bool originalKnown = false;
 
 HANDLE consoleOutput() {
-    const char* noColour = std::getenv("NO_COLOR");
-    if (noColour != nullptr && noColour[0] != '\0') {
-        return nullptr;
-    }
-    if (_isatty(1) == 0) {
+    if (!consoleColourWanted()) {
         return nullptr;
     }
     HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
@@ -43,8 +37,8 @@ void setConsoleTextAttribute(int32_t attribute) {
     }
     if (!originalKnown) {
         CONSOLE_SCREEN_BUFFER_INFO info{};
-        originalAttributes = GetConsoleScreenBufferInfo(output, &info) ? info.wAttributes
-                                                                        : WORD{resetAttribute};
+        originalAttributes =
+            GetConsoleScreenBufferInfo(output, &info) ? info.wAttributes : WORD{resetAttribute};
         originalKnown = true;
     }
     // What was printed before must show in the colour it was printed in.

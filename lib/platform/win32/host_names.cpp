@@ -1,4 +1,4 @@
-// Host names through the Windows Sockets resolver and address parser.
+// The name of this computer, through Windows Sockets.
 
 #include "platform/host_names.h"
 
@@ -7,45 +7,6 @@
 
 #include <winsock2.h>
 #include <ws2tcpip.h>
-
-int32_t resolveIpv4(const char* name, uint32_t* first) {
-    if (!socketsStarted()) {
-        setSocketLastError(socketErrorNotStarted);
-        return -1;
-    }
-    if (name == nullptr || first == nullptr) {
-        setSocketLastError(socketErrorFault);
-        return -1;
-    }
-    addrinfo hints{};
-    hints.ai_family = AF_INET;
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo* found = nullptr;
-    const int result = getaddrinfo(name, nullptr, &hints, &found);
-    if (result != 0) {
-        setSocketLastError(socketErrorFromResolver(result, 0));
-        return -1;
-    }
-    int32_t count = 0;
-    for (const addrinfo* entry = found; entry != nullptr; entry = entry->ai_next) {
-        if (entry->ai_family != AF_INET || entry->ai_addr == nullptr) {
-            continue;
-        }
-        if (count == 0) {
-            *first = reinterpret_cast<const sockaddr_in*>(entry->ai_addr)->sin_addr.s_addr;
-        }
-        count += 1;
-    }
-    freeaddrinfo(found);
-    return count;
-}
-
-uint32_t parseDottedAddress(const char* text) {
-    if (text == nullptr) {
-        return noIpv4Address;
-    }
-    return inet_addr(text);
-}
 
 int32_t readLocalHostName(char* buffer, int32_t size) {
     if (!socketsStarted()) {

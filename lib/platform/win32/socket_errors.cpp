@@ -1,56 +1,10 @@
 // Windows Sockets report their failures with the codes the layers above
-// speak already; only the run-time's errno values need mapping.
+// speak already; the run-time's errno values are mapped by the table both
+// sides share (common/errno_socket_codes.cpp).
 
 #include "platform/socket_errors.h"
 
-#include <cerrno>
 #include <winsock2.h>
-
-namespace {
-
-struct ErrnoCode {
-    int32_t errnoValue;
-    int32_t code;
-};
-
-// The run-time's errno values that carry a socket meaning.
-constexpr ErrnoCode errnoCodes[] = {
-    {EINTR, socketErrorInterrupted},                 //
-    {EBADF, socketErrorBadDescriptor},               //
-    {EACCES, socketErrorAccess},                     //
-    {EPERM, socketErrorAccess},                      //
-    {EFAULT, socketErrorFault},                      //
-    {EINVAL, socketErrorInvalid},                    //
-    {EMFILE, socketErrorTooManyOpen},                //
-    {ENFILE, socketErrorTooManyOpen},                //
-    {EAGAIN, socketErrorWouldBlock},                 //
-    {EWOULDBLOCK, socketErrorWouldBlock},            //
-    {EALREADY, socketErrorAlready},                  //
-    {EINPROGRESS, socketErrorAlready},               //
-    {ENOTSOCK, socketErrorNotSocket},                //
-    {EMSGSIZE, socketErrorMessageSize},              //
-    {ENOPROTOOPT, socketErrorNoProtocolOption},      //
-    {EOPNOTSUPP, socketErrorNotSupported},           //
-    {EAFNOSUPPORT, socketErrorFamily},               //
-    {EADDRINUSE, socketErrorAddressInUse},           //
-    {EADDRNOTAVAIL, socketErrorAddressNotAvailable}, //
-    {ENETDOWN, socketErrorNetworkDown},              //
-    {ENETUNREACH, socketErrorNetworkUnreachable},    //
-    {ENETRESET, socketErrorNetworkReset},            //
-    {ECONNABORTED, socketErrorConnectionAborted},    //
-    {ECONNRESET, socketErrorConnectionReset},        //
-    {EPIPE, socketErrorConnectionReset},             //
-    {ENOBUFS, socketErrorNoBuffers},                 //
-    {ENOMEM, socketErrorNoBuffers},                  //
-    {EISCONN, socketErrorIsConnected},               //
-    {ENOTCONN, socketErrorNotConnected},             //
-    {ETIMEDOUT, socketErrorTimedOut},                //
-    {ECONNREFUSED, socketErrorConnectionRefused},    //
-    {ENAMETOOLONG, socketErrorNameTooLong},          //
-    {EHOSTUNREACH, socketErrorHostUnreachable},      //
-};
-
-} // namespace
 
 int32_t systemSocketError() {
     return WSAGetLastError();
@@ -58,15 +12,6 @@ int32_t systemSocketError() {
 
 void clearSystemSocketError() {
     WSASetLastError(0);
-}
-
-int32_t socketErrorFromErrno(int32_t errnoValue) {
-    for (const ErrnoCode& entry : errnoCodes) {
-        if (entry.errnoValue == errnoValue) {
-            return entry.code;
-        }
-    }
-    return errnoValue;
 }
 
 // The resolver gives Windows Sockets codes already (11001 for an unknown

@@ -1,8 +1,10 @@
-// IPv4 stream sockets over Windows Sockets, whose failure codes are the ones
+// Stream sockets over Windows Sockets, whose failure codes are the ones
 // the layers above speak.
 
 #include "platform/sockets.h"
 
+#include "platform/common/sockets_bookkeeping.h"
+#include "platform/common/system_address.h"
 #include "platform/socket_errors.h"
 
 #include <winsock2.h>
@@ -10,16 +12,9 @@
 
 namespace {
 
-int32_t openStartups = 0;                   // start-ups not yet cleaned up
-uint16_t highestVersion = socketsVersion22; // what a start-up grants at most
-
 int32_t failWithLastError() {
     setSocketLastError(WSAGetLastError());
     return socketFailure;
-}
-
-int32_t versionRank(uint16_t version) {
-    return (version & 0xFF) * 256 + (version >> 8);
 }
 
 SOCKET systemSocket(SocketHandle socket) {
@@ -59,45 +54,32 @@ int32_t socketsStartup(uint16_t requested, SocketsStartupInfo* info) {
     if (result != 0) {
         return result;
     }
-    const uint16_t highest =
-        versionRank(data.wHighVersion) < versionRank(highestVersion) ? data.wHighVersion
-                                                                     : highestVersion;
-    const uint16_t granted = versionRank(data.wVersion) > versionRank(highest) ? highest
-                                                                               : data.wVersion;
+    // The system's own highest version caps the one this layer offers.
+    const uint16_t highest = socketsGrantedVersion(data.wHighVersion, socketsHighestOffered());
     if (info != nullptr) {
-        info->version = granted;
+        info->version = socketsGrantedVersion(data.wVersion, highest);
         info->highestVersion = highest;
     }
-    openStartups += 1;
+    noteSocketsStartup();
     return 0;
 }
 
 int32_t socketsCleanup() {
-    if (openStartups == 0) {
-        setSocketLastError(socketErrorNotStarted);
+    if (!noteSocketsCleanup()) {
         return socketFailure;
     }
-    openStartups -= 1;
     if (WSACleanup() != 0) {
         return failWithLastError();
     }
     return 0;
 }
 
-bool socketsStarted() {
-    return openStartups > 0;
-}
-
-void setSocketsHighestVersion(uint16_t version) {
-    highestVersion = version;
-}
-
-SocketHandle openStreamSocket() {
-    if (openStartups == 0) {
+SocketHandle openStreamSocket(AddressFamily family) {
+    if (!socketsStarted()) {
         setSocketLastError(socketErrorNotStarted);
         return invalidSocket;
     }
-    SOCKET handle = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    SOCKET handle = socket(systemFamily(family), SOCK_STREAM, IPPROTO_TCP);
     if (handle == INVALID_SOCKET) {
         return failWithLastError();
     }
@@ -109,12 +91,14 @@ SocketHandle openStreamSocket() {
 
 // A non-blocking connect says "would block" at first, where the layers above
 // expect "already under way", and keeps a refusal in the socket.
-int32_t connectIpv4(SocketHandle socket, uint32_t address, uint16_t port) {
-    sockaddr_in peer{};
-    peer.sin_family = AF_INET;
-    peer.sin_port = htons(port);
-    peer.sin_addr.s_addr = address;
-    if (connect(systemSocket(socket), reinterpret_cast<const sockaddr*>(&peer), sizeof peer) == 0) {
+int32_t connectAddress(SocketHandle socket, const NetworkAddress& address, uint16_t port) {
+    sockaddr_storage peer{};
+    const int length = toSystemAddress(address, port, &peer);
+    if (length == 0) {
+        setSocketLastError(socketErrorFamily);
+        return socketFailure;
+    }
+    if (connect(systemSocket(socket), reinterpret_cast<const sockaddr*>(&peer), length) == 0) {
         return 0;
     }
     int32_t code = WSAGetLastError();
