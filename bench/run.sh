@@ -33,22 +33,7 @@ results="$root/bench/results"
 build="$root/build/bench"
 
 # --- tools -------------------------------------------------------------------
-"$root/tools/setup.sh"
-packages=(hyperfine nginx-light curl valgrind time openssl ca-certificates python3)
-missing=()
-for package in "${packages[@]}"; do
-    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
-        missing+=("$package")
-    fi
-done
-if ((${#missing[@]} > 0)); then
-    sudo=()
-    [[ $(id -u) -ne 0 ]] && sudo=(sudo)
-    echo "bench: installing ${missing[*]}"
-    export DEBIAN_FRONTEND=noninteractive
-    "${sudo[@]}" apt-get update -qq
-    "${sudo[@]}" apt-get install -y -qq "${missing[@]}"
-fi
+"$root/tools/setup.sh" bench
 nginx=$(command -v nginx || echo /usr/sbin/nginx)
 
 # --- a temporary folder, and nginx stopped by its pid at the end --------------

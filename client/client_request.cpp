@@ -7,11 +7,25 @@
 #include "text/message.h"
 #include "text/url_escape.h"
 
+#include <algorithm>
+#include <array>
+
 namespace {
 
-// Indexed by LabelFormat.
-constexpr const char* formatNames[] = {"null", "epl", "zpl", "ascii", "page"};
-constexpr uint32_t formatCount = sizeof formatNames / sizeof formatNames[0];
+// Indexed by LabelFormat (formatPage is the last): each name is put at its
+// format's place, and the check below fails the build when one is missing.
+constexpr uint32_t formatCount = formatPage + 1;
+constexpr std::array<const char*, formatCount> formatNames = [] {
+    std::array<const char*, formatCount> names{};
+    names[formatNull] = "null";
+    names[formatEpl] = "epl";
+    names[formatZpl] = "zpl";
+    names[formatAscii] = "ascii";
+    names[formatPage] = "page";
+    return names;
+}();
+static_assert(std::ranges::find(formatNames, nullptr) == formatNames.end(),
+              "a LabelFormat without a name");
 
 // Room of url base beyond the server address: the scheme and the NUL.
 constexpr int32_t urlBaseRoom = 32;
@@ -109,7 +123,7 @@ void jtClient::ShowRequestLines(char* work) const {
     PrintCommentLine(work);
 
     clearText(work, argumentCapacity + 1);
-    composeMessage(work, {wordUrl, "base", touching(punctColon)});
+    composeMessage(work, {wordUrl, wordBase, touching(punctColon)});
     copyText(urlBase, work + requestValueColumn);
     PrintCommentLine(work);
 

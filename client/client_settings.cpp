@@ -33,9 +33,9 @@ void checkTimeout(const char* value, char* line) {
         return;
     }
     const int32_t taken = findTcpTimeoutSeconds();
-    composeMessage(line, {"DW_TCP_TIMEOUT", punctQuote, touching(value), touching(punctQuote), wordIs,
-                          wordNot, wordA, "whole number of seconds from 0 to", maxTcpTimeoutSeconds,
-                          touching(punctComma), "taken as"});
+    composeMessage(line, {settingTcpTimeout, punctQuote, touching(value), touching(punctQuote),
+                          wordIs, wordNot, wordA, "whole number of seconds from 0 to",
+                          maxTcpTimeoutSeconds, touching(punctComma), "taken as"});
     if (taken == 0) {
         appendWords(line, {"no time-out"});
     } else {
@@ -53,8 +53,8 @@ void checkLog(const char* value, char* line) {
     if (sent || received) {
         return;
     }
-    composeMessage(line, {"DW_TCP_LOG", punctQuote, touching(value), touching(punctQuote), "turns no",
-                          wordLog, wordOn, touching(punctColon), "send, rcve or both"});
+    composeMessage(line, {settingTcpLog, punctQuote, touching(value), touching(punctQuote),
+                          "turns no", wordLog, wordOn, touching(punctColon), "send, rcve or both"});
     terminateText(line);
     printNotice(line);
 }
@@ -65,9 +65,9 @@ struct SettingUsed {
     void (*check)(const char* value, char* line); // null: any value is taken
 };
 constexpr SettingUsed settingsUsed[] = {
-    {"DW_TCP_LOG", checkLog},
-    {"DW_TCP_TIMEOUT", checkTimeout},
-    {"DW_TRUST_CA", nullptr},
+    {settingTcpLog, checkLog},
+    {settingTcpTimeout, checkTimeout},
+    {settingTrustCa, nullptr},
 };
 
 } // namespace

@@ -22,7 +22,7 @@ constexpr int32_t acceptedCapacity = static_cast<int32_t>(consoleWidest);
 // closing trace lines shown) before the result line is printed.
 bool jtClient::Submit() {
     if (isBlank(urlBase)) {
-        composeMessage(message, {wordNeed, wordUrl, "base"});
+        composeMessage(message, {wordNeed, wordUrl, wordBase});
         return false;
     }
     if (isBlank(urlData)) {

@@ -2,7 +2,8 @@
 # Installs what building and testing need on a fresh Debian machine; with
 # the preset "windows" among the arguments also the Windows cross compiler,
 # GoogleTest's sources and Wine; with "package" what makes the Debian package
-# (dpkg-shlibdeps) and with "package-check" what checks the packages.
+# (dpkg-shlibdeps), with "package-check" what checks the packages, and with
+# "bench" what bench/run.sh measures with.
 # Idempotent: only packages that are missing are installed.
 #   tools/setup.sh [preset...]
 set -euo pipefail
@@ -29,6 +30,10 @@ for preset in "$@"; do
         # lintian; man for man -w; bash-completion to try the completion;
         # pefile reads the version resource and manifest of tagwcl.exe.
         packages+=(lintian man-db bash-completion python3-pefile unzip)
+    fi
+    if [[ "$preset" == bench ]]; then
+        # nginx itself is in the list above.
+        packages+=(hyperfine curl time)
     fi
 done
 

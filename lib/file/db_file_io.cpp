@@ -105,7 +105,7 @@ bool dwDbFileIo::Unlock(const char* quietTag, int32_t length) {
         return false;
     }
     if (dwRuntime._locking == nullptr) {
-        composeLabelled(area, menuWord(word(menuLock)), {"NULL", menuData});
+        composeLabelled(area, menuWord(word(menuLock)), {wordNull, menuData});
         return false;
     }
     if (dwRuntime._locking(descriptor, runtimeUnlock, length) == -1) {

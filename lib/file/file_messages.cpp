@@ -5,7 +5,7 @@ void composeNotOpen(char* messageArea, const char* label) {
 }
 
 void composeNullDataSize(char* messageArea, const char* label, int64_t size) {
-    composeLabelled(messageArea, label, {"NULL", menuData, size});
+    composeLabelled(messageArea, label, {wordNull, menuData, size});
 }
 
 void composeFailureNumber(char* messageArea, const char* label, int64_t number) {

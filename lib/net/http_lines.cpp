@@ -1,5 +1,6 @@
 #include "net/http_lines.h"
 
+#include "net/tcp_words.h"
 #include "text/bounded_text.h"
 #include "text/bytes.h"
 #include "text/char_class.h"
@@ -165,7 +166,7 @@ bool dwHttp::ParseReplyHeaders(const char* text) {
             ++end;
         }
         if (*end == '\0') {
-            composeMessage(message, {wordBad, "mime", "header", line});
+            composeMessage(message, {wordBad, tcpWord(tcpWordMime), "header", line});
             return false;
         }
         const int64_t length = end - line;

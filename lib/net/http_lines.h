@@ -81,7 +81,6 @@ class dwHttp final {
     dwHttp& operator=(const dwHttp&) = delete;
 
     void SetLevel(int32_t httpLevel) { level = httpLevel; }
-    int32_t Level() const { return level; }
 
     // "GET <target> <version>" CR LF, or "POST ..." with a body; the target
     // as appendRequestTarget joins it. At level 0 the line ends after the

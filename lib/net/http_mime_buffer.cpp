@@ -1,5 +1,6 @@
 #include "net/http_mime_buffer.h"
 
+#include "net/tcp_words.h"
 #include "text/bounded_text.h"
 #include "text/bytes.h"
 #include "text/heap_block.h"
@@ -16,7 +17,7 @@ constexpr int32_t dataWordCapacity = 7;
 // Strict loading wants a whole message of a known kind.
 bool failsStrictLoad(MimeKind kind, char* messageArea) {
     if (kind == mimeKindUnknown) {
-        composeMessage(messageArea, {mimeBufferName, wordNot, "mime", menuData});
+        composeMessage(messageArea, {mimeBufferName, wordNot, tcpWord(tcpWordMime), menuData});
     } else if (kind == mimeKindShort || kind == mimeKindGetOpen || kind == mimeKindSizedOpen) {
         composeMessage(messageArea, {mimeBufferName, wordNeed, menuMore, menuData});
     } else {
@@ -79,7 +80,7 @@ bool dwMimeBuffer::Measure(const char* bytes, uint32_t count, bool strict) {
         char dataWord[dataWordCapacity + 1];
         clearText(dataWord);
         composeMessage(message,
-                       {mimeBufferName, wordNot, "POST",
+                       {mimeBufferName, wordNot, tcpWord(tcpWordPost),
                         stripHotKey(word(menuData), dataWord, false), headerLength, count});
         return false;
     }
@@ -130,7 +131,8 @@ char* dwMimeBuffer::RequestTarget(bool* isPost) {
     }
     const char* start = TargetStart(isPost);
     if (start == nullptr) {
-        composeMessage(message, {mimeBufferName, "GET", wordAnd, "POST", phraseNotFound});
+        composeMessage(message, {mimeBufferName, tcpWord(tcpWordGet), wordAnd, tcpWord(tcpWordPost),
+                                 phraseNotFound});
         return nullptr;
     }
     int32_t length = 0;

@@ -346,7 +346,7 @@ ReplyState frameReply(const char* bytes, uint32_t count, bool peerClosed, ReplyF
                       char* messageArea) {
     frame = ReplyFrame{};
     if (bytes == nullptr || count == 0) {
-        return peerClosed ? broken(messageArea, {mimeBufferName, "NULL", menuData})
+        return peerClosed ? broken(messageArea, {mimeBufferName, wordNull, menuData})
                           : ReplyState::more;
     }
     // The status line's first bytes decide at once that this is no reply.

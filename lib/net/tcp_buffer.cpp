@@ -46,7 +46,7 @@ void dwTcpBuffer::ReadLogSettings() {
     logSent = false;
     char value[5];
     clearText(value);
-    if (!findTcpSetting("DW_TCP_LOG", value)) {
+    if (!findTcpSetting(settingTcpLog, value)) {
         return;
     }
     tcpLogDirections(value, logSent, logReceived);

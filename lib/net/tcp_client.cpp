@@ -51,12 +51,12 @@ bool dwTcpClient::SetEndpoint(const char* host, int32_t port) {
     }
     char trust[trustSettingCapacity + 1];
     clearText(trust);
-    if (!findTcpSetting("DW_TRUST_CA", trust) || textLength(trust) == 0) {
+    if (!findTcpSetting(settingTrustCa, trust) || textLength(trust) == 0) {
         return true;
     }
     terminateText(trust);
     if (!dwFileAccessible(trust, 1)) {
-        composeMessage(message, {phraseNotFound, trust, punctOpenParen, touching("DW_TRUST_CA"),
+        composeMessage(message, {phraseNotFound, trust, punctOpenParen, touching(settingTrustCa),
                                  touching(punctCloseParen)});
         return false;
     }

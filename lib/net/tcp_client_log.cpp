@@ -20,8 +20,7 @@ constexpr int32_t logLineCapacity = 63;
 bool dwTcpClient::LogTransfer(TransferDirection direction, const char* bytes, int32_t count,
                               const char* label) {
     if (bytes == nullptr || count <= 0) {
-        composeMessage(message, {"NULL", menuData});
-        return false;
+        return nullData(message);
     }
     const bool sent = direction == TransferDirection::sent;
     if (!(sent ? LogSent() : LogReceived())) {

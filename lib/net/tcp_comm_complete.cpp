@@ -4,6 +4,7 @@
 
 #include "net/http_agent.h"
 #include "net/http_mime_buffer.h"
+#include "net/tcp_words.h"
 #include "text/bounded_text.h"
 #include "text/heap_block.h"
 #include "text/message.h"
@@ -30,7 +31,7 @@ bool dwTcpComm::IsComplete() {
     uint32_t total = 0;
     const char* bytes = Received(&total);
     if (bytes == nullptr || total == 0) {
-        composeMessage(message, {wordBuffer, "NULL", menuData, 1});
+        composeMessage(message, {wordBuffer, wordNull, menuData, 1});
         return false;
     }
     MimeKind kind = mimeKindUnknown;
@@ -84,7 +85,7 @@ void dwTcpComm::ShowTargetLine(const char* target, bool sized) {
     }
     char line[jobLineCapacity + 1];
     clearText(line);
-    columnLine("url:", sized ? "POST" : "GET", line);
+    columnLine("url:", sized ? tcpWord(tcpWordPost) : tcpWord(tcpWordGet), line);
     appendWord(target, line);
     ShowLine(DisplayLabel(word(wordBuffer)), line, colourUnchanged, false);
 }

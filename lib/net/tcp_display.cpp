@@ -9,7 +9,8 @@
 
 namespace {
 
-int32_t defaultVerbose = 1;
+// Verbose flag of every new object.
+constexpr int32_t defaultVerbose = 1;
 
 // Longest first line of a trace text that is laid out; the line itself is
 // cut again at the console width.
@@ -128,8 +129,4 @@ void dwTcpDisplay::SetTraceCallback(dwTraceCallback callback, void* context) {
     }
     traceCallback = callback;
     traceContext = context;
-}
-
-void dwTcpDisplay::SetDefaultVerbose(bool flag) {
-    defaultVerbose = flag ? 1 : 0;
 }

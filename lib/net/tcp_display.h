@@ -34,7 +34,6 @@ class dwTcpBase {
 
     // The last failure message; blank when nothing has failed.
     const char* Message() const { return message; }
-    int32_t ObjectNumber() const { return objectNumber; }
     void SetObjectNumber(int32_t number) { objectNumber = number; }
 
   protected:
@@ -69,7 +68,6 @@ class dwTcpDisplay : public dwTcpIpAddress {
     const char* DisplayLabel(const char* defaultLabel);
     // When set, nothing is shown at all.
     void SetQuiet(bool flag) { quiet = flag ? 1 : 0; }
-    bool Quiet() const { return quiet != 0; }
     void SetVerbose(bool flag) { verbose = flag ? 1 : 0; }
     bool Verbose() const { return verbose != 0; }
     // Whether a line shown only when verbose goes anywhere. The layers ask
@@ -96,11 +94,8 @@ class dwTcpDisplay : public dwTcpIpAddress {
     // a null callback restores the object's own WriteTraceLine.
     void SetTraceCallback(dwTraceCallback callback, void* context);
 
-    // Verbose flag of objects constructed from now on (1 at start).
-    static void SetDefaultVerbose(bool flag);
-
   protected:
-    int32_t verbose;                    // copied from the process default at construction
+    int32_t verbose;                    // 1 at construction
     dwTcpConsoleSupport console;        // where trace lines are written
     void* traceContext;                 // first argument of traceCallback; this object
     dwTraceCallback traceCallback;      // receives the lines; this object's WriteTraceLine

@@ -51,7 +51,8 @@ bool dwTcpOpensslClient::TlsSetTrustFile(const char* name) {
     releaseBlock(trustFile);
     trustFile = nullptr;
     if (textLength(name) == 0) {
-        composeMessage(message, {tlsLibraryWord, wordNeed, "catrust", menuFile, menuName});
+        composeMessage(message,
+                       {tlsLibraryWord, wordNeed, tcpWord(tcpWordCaTrust), menuFile, menuName});
         return false;
     }
     trustFile = newDwCopy(name, -1, message, nullptr);
@@ -138,7 +139,8 @@ bool dwTcpOpensslClient::TlsLoadTrustTable(const TrustBundleTable* table) {
     }
     X509_STORE* store = SSL_CTX_get_cert_store(context);
     if (!store) {
-        composeLabelled(message, tlsLibraryWord, {menuGet, "certificate", "store", wordFailure});
+        composeLabelled(message, tlsLibraryWord,
+                        {menuGet, tcpWord(tcpWordCertificate), tcpWord(tcpWordStore), wordFailure});
         return false;
     }
     if (!attachTrustBundle(store, table)) {
@@ -157,7 +159,7 @@ bool dwTcpOpensslClient::TlsConnect(SocketHandle socket) {
         return false;
     }
     if (!HasTrust()) {
-        composeMessage(message, {tlsLibraryWord, "SSL_connect", wordNeed, "catrust"});
+        composeMessage(message, {tlsLibraryWord, "SSL_connect", wordNeed, tcpWord(tcpWordCaTrust)});
         return false;
     }
     if (!BindServerHost()) {
@@ -209,7 +211,7 @@ bool dwTcpOpensslClient::TlsShowPeer() {
     }
     X509* certificate = SSL_get1_peer_certificate(ssl);
     if (!certificate) {
-        composeMessage(message, {tlsLibraryWord, menuNo, "certificate"});
+        composeMessage(message, {tlsLibraryWord, menuNo, tcpWord(tcpWordCertificate)});
         return false;
     }
     const bool shown =

@@ -1,5 +1,6 @@
 #include "net/tcp_openssl.h"
 
+#include "net/tcp_words.h"
 #include "platform/socket_errors.h"
 #include "text/bounded_text.h"
 #include "text/message.h"
@@ -38,7 +39,7 @@ const char* dwTcpOpensslShared::TlsErrorName(int32_t e) {
     const int systemError = systemSocketError();
     clearText(errorName);
     if (e < 0 || e >= errorNameCount) {
-        composeMessage(errorName, {wordUnknown, "ssl", phraseError});
+        composeMessage(errorName, {wordUnknown, tcpWord(tcpWordSsl), phraseError});
     } else {
         copyText(errorNames[e], errorName);
     }

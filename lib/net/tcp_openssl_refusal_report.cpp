@@ -4,6 +4,7 @@
 #include "net/tcp_openssl.h"
 #include "net/tcp_openssl_hints.h"
 
+#include "net/tcp_words.h"
 #include "text/bounded_text.h"
 #include "text/message.h"
 #include "text/vocabulary.h"
@@ -32,10 +33,11 @@ int dwTcpOpensslShared::ReportRefusedCertificate(int verified, X509_STORE_CTX* s
         certificate ? X509_NAME_oneline(X509_get_subject_name(certificate), nullptr, 0) : nullptr;
     char line[reportCapacity + 1];
     clearText(line);
-    composeMessage(line, {tlsLibraryWord, "certificate", "verify", wordFailure,
-                          touching(punctColon), X509_verify_cert_error_string(error),
-                          touching(punctComma), "depth", X509_STORE_CTX_get_error_depth(store),
-                          touching(punctComma), "subject:", subject ? subject : "?"});
+    composeMessage(line, {tlsLibraryWord, tcpWord(tcpWordCertificate), tcpWord(tcpWordVerify),
+                          wordFailure, touching(punctColon), X509_verify_cert_error_string(error),
+                          touching(punctComma), tcpWord(tcpWordDepth),
+                          X509_STORE_CTX_get_error_depth(store), touching(punctComma),
+                          "subject:", subject ? subject : "?"});
     terminateText(line);
     (void)std::fprintf(stderr, "%s\n", line);
     OPENSSL_free(subject);

@@ -151,11 +151,11 @@ void dwTcpOpensslShared::TlsLibraryCleanup() {
 
 bool dwTcpOpensslShared::TlsCreateContext() {
     if (tlsMode == tlsModeNone) {
-        composeMessage(message, {tlsLibraryWord, "ctx", phraseError});
+        composeMessage(message, {tlsLibraryWord, tcpWord(tcpWordCtx), phraseError});
         return false;
     }
     if (context) {
-        composeMessage(message, {tlsLibraryWord, "ctx", phraseAlreadyExists});
+        composeMessage(message, {tlsLibraryWord, tcpWord(tcpWordCtx), phraseAlreadyExists});
         return false;
     }
     TlsLibraryInit();
@@ -178,7 +178,7 @@ bool dwTcpOpensslShared::TlsCreateContext() {
     if (!ready) {
         ERR_print_errors_fp(stderr);
         SSL_CTX_free(made);
-        composeMessage(message, {menuNew, tlsLibraryWord, "ctx", wordFailure});
+        composeMessage(message, {menuNew, tlsLibraryWord, tcpWord(tcpWordCtx), wordFailure});
         return false;
     }
     // A client context verifies the peer from the start: one whose trust was
@@ -206,30 +206,31 @@ bool dwTcpOpensslShared::RaiseContextFloor(SSL_CTX* made) {
 
 SSL_CTX* dwTcpOpensslShared::TlsContext() {
     if (!context) {
-        composeMessage(message, {wordNeed, menuTo, menuCreate, "ctx"});
+        composeMessage(message, {wordNeed, menuTo, menuCreate, tcpWord(tcpWordCtx)});
     }
     return context;
 }
 
 SSL* dwTcpOpensslShared::TlsSsl() {
     if (!ssl) {
-        composeMessage(message, {wordNeed, menuTo, menuCreate, "ssl"});
+        composeMessage(message, {wordNeed, menuTo, menuCreate, tcpWord(tcpWordSsl)});
     }
     return ssl;
 }
 
 bool dwTcpOpensslShared::TlsCreateSsl(SocketHandle socket) {
     if (ssl) {
-        composeMessage(message, {tlsLibraryWord, "ssl", phraseAlreadyExists});
+        composeMessage(message, {tlsLibraryWord, tcpWord(tcpWordSsl), phraseAlreadyExists});
         return false;
     }
     if (socket == 0) {
-        composeMessage(message, {tlsLibraryWord, menuNew, "ssl", wordNeed, tcpWord(tcpWordSocket)});
+        composeMessage(message, {tlsLibraryWord, menuNew, tcpWord(tcpWordSsl), wordNeed,
+                                 tcpWord(tcpWordSocket)});
         return false;
     }
     if (!context) {
         nullData(message);
-        appendWords(message, {tlsLibraryWord, "ctx"});
+        appendWords(message, {tlsLibraryWord, tcpWord(tcpWordCtx)});
         return false;
     }
     ssl = SSL_new(context);

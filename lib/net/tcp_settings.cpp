@@ -34,7 +34,7 @@ bool findTcpSetting(const char* key, char* out) {
 int32_t findTcpTimeoutSeconds() {
     char value[timeoutSettingCapacity + 1];
     clearText(value);
-    if (!findTcpSetting("DW_TCP_TIMEOUT", value)) {
+    if (!findTcpSetting(settingTcpTimeout, value)) {
         return 0;
     }
     terminateText(value);

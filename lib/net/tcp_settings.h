@@ -6,6 +6,11 @@
 
 #include <cstdint>
 
+// The keys of those settings.
+inline constexpr const char* settingTcpLog = "DW_TCP_LOG";
+inline constexpr const char* settingTrustCa = "DW_TRUST_CA";
+inline constexpr const char* settingTcpTimeout = "DW_TCP_TIMEOUT";
+
 // Longest DW_TCP_TIMEOUT taken, in seconds (some 24 days): the socket
 // options count milliseconds in 32 bits, and the time-out connect adds up
 // to one more second of pause past its limit. Larger values are cut to it.

@@ -20,8 +20,6 @@ bool socketsStartedFlag = false;                      // start-up done, clean-up
 char hostNameCache[hostNameCapacity + 1] = {};        // empty until LocalHostName's first look-up
 char localAddressCache[addressTextCapacity + 1] = {}; // empty until a connect succeeds
 bool localAddressCacheOwed = false; // a connect succeeded; the cache is filled when asked
-int32_t defaultConnectSeconds = 0;
-int32_t defaultConnectMilliseconds = 0;
 
 // "<operation> No ip address", the message of a blank server name.
 bool failNoIpAddress(const char* operation, char* messageArea) {
@@ -54,8 +52,8 @@ void oweLocalAddress() {
 }
 
 dwTcpData::dwTcpData()
-    : connectSeconds(defaultConnectSeconds), connectMilliseconds(defaultConnectMilliseconds),
-      receiveTimeout(0), sendTimeout(0), listenBacklog(128) {
+    : connectSeconds(0), connectMilliseconds(0), receiveTimeout(0), sendTimeout(0),
+      listenBacklog(128) {
     clearText(localHostName);
     clearText(localAddressText);
     localAddressOwed = false;
@@ -68,11 +66,6 @@ dwTcpData::~dwTcpData() = default;
 void dwTcpData::SetConnectTimeout(int32_t seconds, int32_t milliseconds) {
     connectSeconds = seconds;
     connectMilliseconds = milliseconds;
-}
-
-void dwTcpData::SetDefaultConnectTimeout(int32_t seconds, int32_t milliseconds) {
-    defaultConnectSeconds = seconds;
-    defaultConnectMilliseconds = milliseconds;
 }
 
 dwTcpSocket::dwTcpSocket()

@@ -52,8 +52,6 @@ class dwTcpData : public dwTcpOpensslServer {
     // on; 0 (the default): none.
     void SetReceiveTimeout(int32_t milliseconds) { receiveTimeout = milliseconds; }
     void SetSendTimeout(int32_t milliseconds) { sendTimeout = milliseconds; }
-    // Connect time-out copied into objects constructed from now on.
-    static void SetDefaultConnectTimeout(int32_t seconds, int32_t milliseconds);
 
     // Filled by SocketConnect: this computer's name and address text. The
     // address is looked up at the connect only when its trace line is shown,
@@ -67,7 +65,7 @@ class dwTcpData : public dwTcpOpensslServer {
     const char* RemoteAddress() const { return remoteAddressText; }
 
   protected:
-    int32_t connectSeconds;                   // connect time-out; from the process default (0)
+    int32_t connectSeconds;                   // connect time-out; 0 at construction
     int32_t connectMilliseconds;              // added to it; both 0: blocking connect
     int32_t receiveTimeout;                   // milliseconds; 0: not set
     int32_t sendTimeout;                      // milliseconds; 0: not set

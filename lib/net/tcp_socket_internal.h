@@ -16,7 +16,7 @@ inline constexpr int32_t longTraceCapacity = 79;  // names and addresses
 
 // "<operation> NULL data".
 inline bool failNullData(const char* operation, char* messageArea) {
-    composeMessage(messageArea, {operation, "NULL", menuData});
+    composeMessage(messageArea, {operation, wordNull, menuData});
     return false;
 }
 

@@ -1,37 +1,20 @@
 #pragma once
 // Words of the network layers' messages and trace lines that the shared
-// vocabulary (text/vocabulary.h) does not hold. Messages mix both tables:
+// vocabulary (text/vocabulary.h) does not hold, one row each in
+// net/tcp_words.inc. Messages mix both tables:
 //   "socket connect timeout to <address>:<port>" is tcpWord(tcpWordSocket),
 //   menuWord(word(menuConnect)), tcpWord(tcpWordTimeout), menuWord(word(menuTo)).
 
-// Positions in the network word table.
+// Positions in the network word table, one per row of tcp_words.inc.
 enum TcpWordPosition : int {
-    tcpWordSocket = 0,
-    tcpWordClient = 1,
-    tcpWordDns = 2,
-    tcpWordRemote = 3,
-    tcpWordLocal = 4,
-    tcpWordIncoming = 5,
-    tcpWordClosing = 6,
-    tcpWordTimeout = 7,
-    tcpWordSupported = 8,
-    tcpWordTcp = 9,
-    tcpWordGoingAway = 10,
-    tcpWordGoingDown = 11,
-    tcpWordReceipt = 12,
-    tcpWordReply = 13,
-    tcpWordThan = 14,
-    tcpWordProtocol = 15,
-    tcpWordMissing = 16,
-    tcpWordStatus = 17,
-    tcpWordChunk = 18,
-    tcpWordChunks = 19,
-    tcpWordCutShort = 20,
-    tcpWordAnswered = 21,
-    tcpWordCount = 22,
+#define DW_TCP_WORD(position, name, text) name,
+#include "net/tcp_words.inc"
+#undef DW_TCP_WORD
+    tcpWordCount,
 };
 
-extern const char* const tcpWordTable[tcpWordCount];
+// The texts, indexed by TcpWordPosition, with a null entry after the last.
+extern const char* const tcpWordTable[tcpWordCount + 1];
 
 inline const char* tcpWord(TcpWordPosition position) {
     return tcpWordTable[position];

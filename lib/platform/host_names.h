@@ -14,7 +14,7 @@
 // addressListCapacity are kept. numericOnly takes literals only and never
 // asks a name service. Returns how many were found, or -1 on failure (also
 // before the start-up of platform/sockets.h, with 10093).
-int32_t resolveAddresses(const char* name, bool numericOnly, AddressList* list);
+[[nodiscard]] int32_t resolveAddresses(const char* name, bool numericOnly, AddressList* list);
 // The name of this computer with its NUL in a buffer of size bytes; 0, or
 // -1 when the system refuses (also before the start-up).
-int32_t readLocalHostName(char* buffer, int32_t size);
+[[nodiscard]] int32_t readLocalHostName(char* buffer, int32_t size);

@@ -64,6 +64,6 @@ bool isNullData(const void* pointer, char* messageArea) {
 }
 
 bool nullData(char* messageArea) {
-    composeMessage(messageArea, {"NULL", menuData});
+    composeMessage(messageArea, {wordNull, menuData});
     return false;
 }

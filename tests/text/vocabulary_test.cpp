@@ -163,6 +163,8 @@ TEST(Message, ComposesWordsFromTables) {
         {"record in use or not found", compose({phraseRecordInUseOrNotFound})},
         {"cancel", compose({phraseCancel})},
         {"&nbsp;", compose({phraseNbsp})}, // markup, not a menu phrase
+        // words after the menu section are no menu words: kept as written
+        {"NULL data", compose({wordNull, menuData})},
         {"WSAStartup failure: 10091",
          compose({"WSAStartup", wordFailure, touching(punctColon), 10091})},
         {"-5", compose({-5})}, // a number first
