@@ -371,8 +371,9 @@ ReplyState frameReply(const char* bytes, uint32_t count, bool peerClosed, ReplyF
 }
 
 uint32_t decodeChunkedInPlace(char* bytes, const ReplyFrame& frame) {
-    uint32_t written = frame.headerLength;
+    // Both start after the head: chunk data moves down over the size lines.
     uint32_t position = frame.headerLength;
+    uint32_t written = position;
     for (;;) {
         const ChunkStep step = chunkAt(bytes, frame.framedLength, position, nullptr);
         if (step.state != ReplyState::whole || step.last) {
