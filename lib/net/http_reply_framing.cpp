@@ -3,6 +3,7 @@
 #include "net/http_message.h"
 #include "net/tcp_words.h"
 #include "text/bounded_text.h"
+#include "text/char_class.h"
 #include "text/message.h"
 #include "text/peer_text.h"
 
@@ -23,20 +24,6 @@ constexpr uint32_t statusPrefixLength = 5;
 
 bool isDigitByte(char c) {
     return c >= '0' && c <= '9';
-}
-
-// Hex digit value, -1 for another byte.
-int hexValue(char c) {
-    if (isDigitByte(c)) {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
 }
 
 bool isSpaceOrTab(char c) {
@@ -198,8 +185,9 @@ ChunkStep chunkAt(const char* bytes, uint32_t count, uint32_t position, char* me
     ChunkStep step;
     uint64_t size = 0;
     uint32_t at = position;
-    while (at < count && hexValue(bytes[at]) >= 0) {
-        size = size * 16 + static_cast<uint64_t>(hexValue(bytes[at]));
+    while (at < count && hexDigitValue(static_cast<unsigned char>(bytes[at])) >= 0) {
+        size =
+            size * 16 + static_cast<uint64_t>(hexDigitValue(static_cast<unsigned char>(bytes[at])));
         if (size > largestLength) {
             break;
         }

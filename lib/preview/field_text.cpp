@@ -1,19 +1,8 @@
 #include "preview/field_text.h"
 
-namespace {
+#include "text/char_class.h"
 
-int32_t hexValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    return -1;
-}
+namespace {
 
 // Bytes that follow a lead byte; -1 for a byte that cannot lead.
 int32_t followersOf(unsigned char lead) {
@@ -70,8 +59,8 @@ int32_t decodeHexEscapes(char* data, int32_t count, char indicator) {
     int32_t out = 0;
     for (int32_t at = 0; at < count; at++) {
         if (data[at] == indicator && at + 2 < count) {
-            const int32_t high = hexValue(data[at + 1]);
-            const int32_t low = hexValue(data[at + 2]);
+            const int32_t high = hexDigitValue(static_cast<unsigned char>(data[at + 1]));
+            const int32_t low = hexDigitValue(static_cast<unsigned char>(data[at + 2]));
             if (high >= 0 && low >= 0) {
                 data[out++] = static_cast<char>(high * 16 + low);
                 at += 2;

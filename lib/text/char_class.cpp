@@ -54,3 +54,14 @@ int toLower(int c) {
 int toUpper(int c) {
     return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c;
 }
+
+int hexDigitValue(int c) {
+    if (isDigit(c)) {
+        return c - '0';
+    }
+    const int lower = toLower(c);
+    if (lower >= 'a' && lower <= 'f') {
+        return lower - 'a' + 10;
+    }
+    return -1;
+}

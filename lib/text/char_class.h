@@ -14,6 +14,8 @@ bool isLineEnd(int c);
 bool isWhite(int c);
 bool isLetter(int c);
 bool isDigit(int c);
+// The value of a hexadecimal digit of either case, or -1 for another byte.
+int hexDigitValue(int c);
 // "/", ":" or "\".
 bool isPathSeparator(int c);
 

@@ -20,25 +20,13 @@ bool passesUnchanged(unsigned char c) {
     return isLetter(c) || isDigit(c) || c == '_' || c == '-';
 }
 
-// Value of a hex digit of either case, or -1.
-int hexValue(unsigned char c) {
-    if (isDigit(c)) {
-        return c - '0';
-    }
-    const int lower = toLower(c);
-    if (lower >= 'a' && lower <= 'f') {
-        return lower - 'a' + 10;
-    }
-    return -1;
-}
-
 // The byte that "%" and the two characters at text stand for: the value of
 // their leading hex digits ("%4g" is 0x04, "%g4" is 0), with the codes for
 // slash and backslash turned back.
 unsigned char percentByte(const unsigned char* text) {
     int value = 0;
-    for (int i = 0; i < 2 && hexValue(text[i]) >= 0; ++i) {
-        value = value * 16 + hexValue(text[i]);
+    for (int i = 0; i < 2 && hexDigitValue(text[i]) >= 0; ++i) {
+        value = value * 16 + hexDigitValue(text[i]);
     }
     if (value == slashCode) {
         return '/';

@@ -25,6 +25,17 @@ TEST(CharClass, BlankTests) {
     EXPECT_TRUE(isWhite('\t'));
     EXPECT_EQ(toLower(0xC4), 0xC4);
     EXPECT_EQ(toUpper('q'), 'Q');
+    // Hex digits of either case; the bytes just past each range are none.
+    EXPECT_EQ(hexDigitValue('0'), 0);
+    EXPECT_EQ(hexDigitValue('9'), 9);
+    EXPECT_EQ(hexDigitValue('a'), 10);
+    EXPECT_EQ(hexDigitValue('F'), 15);
+    EXPECT_EQ(hexDigitValue('g'), -1);
+    EXPECT_EQ(hexDigitValue('G'), -1);
+    EXPECT_EQ(hexDigitValue('/'), -1);
+    EXPECT_EQ(hexDigitValue(':'), -1);
+    EXPECT_EQ(hexDigitValue('@'), -1);
+    EXPECT_EQ(hexDigitValue(0xC1), -1);
 }
 
 TEST(TextSearch, FindText) {
