@@ -70,6 +70,8 @@ class jtClient {
     // --preview=FILE: the label drawn as an SVG picture instead of sent
     // (client_preview.cpp); true when the picture was written.
     [[nodiscard]] bool RunPreview();
+    // "--": every later argument is the address or a label line.
+    static bool EndsOptions(const char* argument);
 
     // The banner, once per run.
     void ShowBanner();
@@ -95,8 +97,6 @@ class jtClient {
     // <argument>" in the message area, and for a printer name refused by
     // CheckPrinterName. --help, -h, -? and --version set infoWanted.
     [[nodiscard]] bool ApplyOption(char* argument, int32_t index);
-    // "--": every later argument is the address or a label line.
-    static bool EndsOptions(const char* argument);
     // "tagwcl <version>" and the TLS library's version, on standard output.
     static void ShowVersion();
     // The settings of dw.env this run uses: with verbose, comment lines that

@@ -58,8 +58,8 @@ bool previewAsked() {
     char argument[argumentCapacity + 1];
     for (int32_t index = 1; index <= lastArgumentLooked; index++) {
         clearText(argument);
-        if (!fetchArgument(index, argument)) {
-            return false;
+        if (!fetchArgument(index, argument) || jtClient::EndsOptions(argument)) {
+            return false; // after "--", "--preview=x" is a label line to send
         }
         if (beginsWith("--preview", argument)) {
             return true;

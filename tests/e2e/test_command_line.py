@@ -172,6 +172,8 @@ class RequestBytes(ClientTestCase):
             ("-print= then -zpl is zpl", ["-print=HP4", "-zpl", []], b"Man", b"/zpl/Man"),
             ("-- ends the options", ["-zpl", ["--", "-5 C", "--", "-v"]], TERMINAL,
              b"/zpl/-5%20C/--/-v"),
+            ("after -- a line spelled like --preview is sent", [["--", "--preview=x"]],
+             TERMINAL, b"/ascii/--preview%3dx"),
             ("lines with /dev/null as standard input, as from cron", [["line 1", "line 2"]], None,
              b"/ascii/line%201/line%202"),
             ("-EPL, -eplx and -ascii spellings", ["-EPL", "-eplx", ["x"]], TERMINAL, b"/epl/x"),
