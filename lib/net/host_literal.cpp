@@ -3,6 +3,7 @@
 #include "net/host_literal.h"
 
 #include "text/bounded_text.h"
+#include "text/text_search.h"
 
 #include <cstdio>
 
@@ -13,15 +14,6 @@ constexpr int32_t ipv6TextCapacity = 45;
 // Characters of a zone name that are kept.
 constexpr int32_t zoneCapacity = 17;
 
-int32_t indexOf(const char* text, char c) {
-    for (int32_t i = 0; text[i] != '\0'; i++) {
-        if (text[i] == c) {
-            return i;
-        }
-    }
-    return -1;
-}
-
 void copyRaw(const char* source, char* target, int32_t size) {
     if (target != nullptr) {
         (void)std::snprintf(target, static_cast<size_t>(size), "%s", source);
@@ -31,7 +23,7 @@ void copyRaw(const char* source, char* target, int32_t size) {
 // "fe80::1%eth0": the part before "%" must be an IPv6 text and the zone
 // must not be empty.
 HostKind classifyIpv6(const char* host, NetworkAddress* address, char* shown) {
-    const int32_t percent = indexOf(host, '%');
+    const int32_t percent = findChar(host, '%');
     const int32_t length = percent < 0 ? rawLength(host) : percent;
     if (length > ipv6TextCapacity) {
         return HostKind::refused;
@@ -88,7 +80,7 @@ HostKind classifyHost(const char* host, NetworkAddress* address, char* shown) {
     }
     // A text with ":" that is no IPv6 address goes to the resolver as a
     // name, which fails for it: "HTTP://x" reads "server not found".
-    if (indexOf(host, ':') >= 0 && classifyIpv6(host, address, shown) == HostKind::ipv6) {
+    if (findChar(host, ':') >= 0 && classifyIpv6(host, address, shown) == HostKind::ipv6) {
         return HostKind::ipv6;
     }
     copyRaw(host, shown, addressTextSize);
@@ -119,5 +111,5 @@ bool parsePortText(const char* text, int32_t* port) {
 }
 
 bool needsBrackets(const char* host) {
-    return host != nullptr && indexOf(host, ':') >= 0;
+    return host != nullptr && findChar(host, ':') >= 0;
 }

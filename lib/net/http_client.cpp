@@ -21,16 +21,6 @@ namespace {
 constexpr int32_t schemeColonFirst = 1;
 constexpr int32_t schemeColonLast = 7;
 
-// Index of the first c in text, or -1.
-int32_t firstIndex(const char* text, char c) {
-    for (int32_t i = 0; text[i] != '\0'; i++) {
-        if (text[i] == c) {
-            return i;
-        }
-    }
-    return -1;
-}
-
 } // namespace
 
 dwTcpHttp::dwTcpHttp(const char* baseUrl, const char* agent, int32_t unusedFirst,
@@ -67,7 +57,7 @@ void dwTcpHttp::ParseBaseUrl(const char* baseUrl) {
     if (TakeScheme(baseUrl, &port, &rest)) {
         char hostPart[httpHostCapacity + 1];
         clearText(hostPart);
-        const int32_t slash = firstIndex(rest, '/');
+        const int32_t slash = findChar(rest, '/');
         if (slash < 0) {
             setText(hostPart, rest);
         } else {
@@ -97,9 +87,9 @@ bool dwTcpHttp::SplitHostPart(const char* hostPart, char* host, int32_t* port) {
     char literal[httpHostCapacity + 1];
     clearText(literal);
     const char* portText = nullptr;
-    const int32_t colon = firstIndex(hostPart, ':');
+    const int32_t colon = findChar(hostPart, ':');
     if (hostPart[0] == '[') {
-        const int32_t close = firstIndex(hostPart, ']');
+        const int32_t close = findChar(hostPart, ']');
         const char after = close < 0 ? '\0' : hostPart[close + 1];
         if (close < 0 || (after != '\0' && after != ':')) {
             composeMessage(message, {wordBad, "address", hostPart});
@@ -109,7 +99,7 @@ bool dwTcpHttp::SplitHostPart(const char* hostPart, char* host, int32_t* port) {
         if (after == ':') {
             portText = hostPart + close + 2;
         }
-    } else if (colon > 0 && firstIndex(hostPart + colon + 1, ':') < 0) {
+    } else if (colon > 0 && findChar(hostPart + colon + 1, ':') < 0) {
         copyTextLimited(hostPart, literal, colon);
         portText = hostPart + colon + 1;
     } else {
@@ -123,7 +113,7 @@ bool dwTcpHttp::SplitHostPart(const char* hostPart, char* host, int32_t* port) {
     char shown[addressTextSize];
     const HostKind kind = classifyHost(literal, nullptr, shown);
     // Brackets or a second ":" say IPv6: a text that is none is no name either.
-    const bool saysIpv6 = hostPart[0] == '[' || firstIndex(literal, ':') >= 0;
+    const bool saysIpv6 = hostPart[0] == '[' || findChar(literal, ':') >= 0;
     if (kind == HostKind::refused || (saysIpv6 && kind != HostKind::ipv6)) {
         composeMessage(message, {wordBad, "address", literal});
         return false;
@@ -140,7 +130,7 @@ bool dwTcpHttp::SplitHostPart(const char* hostPart, char* host, int32_t* port) {
 }
 
 bool dwTcpHttp::TakeScheme(const char* baseUrl, int32_t* port, const char** rest) {
-    const int32_t colon = firstIndex(baseUrl, ':');
+    const int32_t colon = findChar(baseUrl, ':');
     if (colon < schemeColonFirst || colon > schemeColonLast) {
         return true;
     }

@@ -48,3 +48,12 @@ int32_t findText(const char* needle, const char* text, bool exactCase) {
     }
     return -1;
 }
+
+int32_t findChar(const char* text, char c) {
+    for (int32_t i = 0; text[i] != '\0'; i++) {
+        if (text[i] == c) {
+            return i;
+        }
+    }
+    return -1;
+}
