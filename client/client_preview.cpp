@@ -120,7 +120,8 @@ bool jtClient::RunPreview() {
             labelLines++;
             ok = CheckLabelLine(index, labelLines, argument);
             terminateText(argument);
-            ok = ok && labelText.AddText(argument, message, 0) && labelText.AddText("\n", message, 0);
+            ok = ok && labelText.AddText(argument, message, 0) &&
+                 labelText.AddText("\n", message, 0);
         } else if (!ApplyPreviewOption(argument, &ok)) {
             ok = ApplyOption(argument, index);
         }
