@@ -10,23 +10,31 @@ certificate authority of its own:
     /print-<name>/base64:<job>    a page-printer job in URL-safe base64
 
 Each accepted job is written to the spool folder as one file, the label
-lines one per line or the job's exact bytes, and the reply body is one line:
-"1" and a confirmation, or "0" and the reason.
+lines one per line or the job's exact bytes, before anything else happens
+to it. With a printers list (label_printers.py) it is then sent: label jobs
+to the printer "labels" (or --label-printer), page-printer jobs to the
+printer they name; the job's state beside it says whether the printer took
+it. The reply body is one line: "1" and where the job went, or "0" and the
+reason.
 
-    tools/label_server.py [--https] [--port N] [--state DIR] [--spool DIR]
-                          [--printers NAME,NAME...]
+    tools/label_server.py [--https] [--bind ADDRESS] [--port N] [--state DIR]
+                          [--spool DIR] [--printers FILE] [--label-printer NAME]
                           [--longest-request BYTES] [--connections N]
+                          [--request-deadline SECONDS]
 
 It prints the URL it listens on (and, for HTTPS, the dw.env line that
 trusts its certificate authority), logs one line per request to standard
-error and stops on SIGTERM or Ctrl-C. GET / shows the jobs received, drawn
-(label_server_page.py). Python 3 standard library only; the
+error and stops on SIGTERM or Ctrl-C. GET / shows the jobs received, drawn,
+and GET /about the printers (label_server_page.py). Python 3 standard
+library only (Debian's python3-cups when there, for CUPS queues); the
 certificates are made with the openssl command.
 
 A job is never overwritten: each takes the number after the highest in the
 spool and its file is created exclusively. One request line holds at most
 --longest-request bytes (414 beyond), and at most --connections requests are
-served at once; later connections wait in the listen queue.
+served at once; later connections wait in the listen queue. A request not
+read whole within --request-deadline seconds of its connection is dropped
+without being spooled, so a client that gave up is never printed for.
 """
 
 import argparse
@@ -35,7 +43,6 @@ import binascii
 import http.server
 import os
 import pathlib
-import re
 import signal
 import socket
 import ssl
@@ -43,9 +50,13 @@ import subprocess
 import sys
 import threading
 
+import label_printers
 import label_server_page
+import label_spool
 
-LABEL_FORMATS = ("epl", "zpl", "ascii")
+# The installed command is made from this file with this set to False: it
+# then names installed paths and keeps its state in the user's state folder.
+RUNS_FROM_SOURCE_TREE = True
 PRINT_PREFIX = "print-"
 BASE64_PREFIX = b"base64:"
 # Longest request line read by default; label data of a large job travels in
@@ -53,6 +64,10 @@ BASE64_PREFIX = b"base64:"
 LONGEST_REQUEST_LINE = 64 * 1024 * 1024
 # Requests served at once by default; later connections wait to be accepted.
 MOST_CONNECTIONS = 16
+# Longest time from a connection's accept to its request read whole.
+REQUEST_DEADLINE_SECONDS = 60
+LABEL_PRINTER = "labels"
+LOOPBACK_ADDRESSES = ("127.0.0.1", "::1", "localhost")
 # The first bytes of a TLS handshake record: content type 22, version 3.x.
 TLS_RECORD_START = b"\x16\x03"
 HEX_DIGITS = b"0123456789abcdefABCDEF"
@@ -103,46 +118,15 @@ class Refusal(Exception):
     """A request the server answers with "0" and the reason."""
 
 
-class Spool:
-    """Numbered job files in one folder: job-0001-ascii.txt, job-0002-HP4.prn.
-
-    A new job takes the number after the highest one in use, in the folder
-    or earlier in this run, so a gap left by a deleted job is never filled
-    and another process writing into the same folder is noticed."""
-
-    NUMBERED = re.compile(r"job-(\d+)-")
-
-    def __init__(self, folder):
-        self.folder = pathlib.Path(folder)
-        self.folder.mkdir(parents=True, exist_ok=True)
-        self.lock = threading.Lock()
-        self.number = self.highest_number()
-
-    def highest_number(self):
-        numbers = (self.NUMBERED.match(name) for name in os.listdir(self.folder))
-        return max((int(match.group(1)) for match in numbers if match), default=0)
-
-    def write(self, tag, suffix, data):
-        safe_tag = "".join(c if c.isalnum() or c in "-_" else "_" for c in tag) or "_"
-        with self.lock:
-            while True:
-                self.number = max(self.number, self.highest_number()) + 1
-                name = f"job-{self.number:04d}-{safe_tag}.{suffix}"
-                try:
-                    # "x": a file of that name, made meanwhile, is never replaced.
-                    with open(self.folder / name, "xb") as job:
-                        job.write(data)
-                    return name
-                except FileExistsError:
-                    continue
-
-
 class LabelService:
-    """Judges one request path and spools what it accepts."""
+    """Judges one request path, spools what it accepts and sends it on.
+    printers: {name: label_printers.Printer}, or None to spool only (any
+    page-printer name is then taken)."""
 
-    def __init__(self, spool, printers):
+    def __init__(self, spool, printers=None, label_printer=LABEL_PRINTER):
         self.spool = spool
         self.printers = printers
+        self.label_printer = label_printer
 
     def answer(self, path):
         try:
@@ -162,7 +146,7 @@ class LabelService:
             except ValueError:
                 raise Refusal("bad percent code") from None
             return self.accept_job(printer, rest)
-        if kind_text not in LABEL_FORMATS:
+        if kind_text not in label_spool.LABEL_FORMATS:
             raise Refusal(f"unknown format {kind_text[:40]}")
         return self.accept_labels(kind_text, rest)
 
@@ -179,17 +163,18 @@ class LabelService:
         # A single blank is how a blank label line travels.
         lines = [b"" if line == b" " else line for line in lines]
         text = b"".join(line if line.endswith(b"\n") else line + b"\n" for line in lines)
-        name = self.spool.write(label_format, "txt", text)
+        self.check_printer(self.label_printer)
+        name = self.spool.write_labels(label_format, text)
+        where = self.deliver(name, self.label_printer, text, label_format)
         # A file sent whole is one piece of several lines: count the lines.
         count = text.count(b"\n")
         noun = "line" if count == 1 else "lines"
-        return f"accepted {label_format}, {count} {noun}, spooled {name}"
+        return f"accepted {label_format}, {count} {noun}, {where}"
 
     def accept_job(self, printer, rest):
         if not printer.strip():
             raise Refusal("need printer name")
-        if self.printers and printer not in self.printers:
-            raise Refusal(f"unknown printer {printer[:40]}")
+        self.check_printer(printer)
         if not rest.startswith(BASE64_PREFIX):
             raise Refusal("bad base64: job must start with base64:")
         encoded = rest[len(BASE64_PREFIX):]
@@ -201,8 +186,61 @@ class LabelService:
             raise Refusal("bad base64") from None
         if not job:
             raise Refusal("empty content")
-        name = self.spool.write(printer, "prn", job)
-        return f"accepted job for {printer}, {len(job)} bytes, spooled {name}"
+        name = self.spool.write_page_job(printer, job)
+        where = self.deliver(name, printer, job, None)
+        return f"accepted job for {printer}, {len(job)} bytes, {where}"
+
+    def check_printer(self, printer):
+        if self.printers is not None and printer not in self.printers:
+            raise Refusal(f"unknown printer {printer[:40]}")
+
+    def deliver(self, name, printer, data, label_format):
+        """Gives a spooled job to its printer and keeps the outcome beside it;
+        where the job went, or Refusal with the reason it did not."""
+        if self.printers is None:
+            return f"spooled {name}"
+        target = self.printers[printer]
+        job = label_printers.Job(self.spool.folder / name, data, label_format)
+        try:
+            where = target.deliver(job)
+        except label_printers.PrintFailure as failure:
+            self.spool.set_state(name, label_spool.FAILED, str(failure), printer)
+            raise Refusal(str(failure)) from None
+        done = label_spool.SPOOLED if target.kind == "spool" else label_spool.SENT
+        self.spool.set_state(name, done, where, printer)
+        return where
+
+
+class RequestDeadline:
+    """Ends a connection's reading when its request is not read whole in
+    time: a timer shuts the socket down, and met() tells the handler whether
+    what it read may be served."""
+
+    def __init__(self, connection, seconds):
+        self.connection = connection
+        self.lock = threading.Lock()
+        self.settled = False
+        self.missed = False
+        self.timer = threading.Timer(seconds, self.expire)
+        self.timer.daemon = True
+        self.timer.start()
+
+    def expire(self):
+        with self.lock:
+            if self.settled:
+                return
+            self.settled = self.missed = True
+        try:
+            self.connection.shutdown(socket.SHUT_RDWR)
+        except OSError:
+            pass
+
+    def met(self):
+        """True when the request was read in time; the timer is off after it."""
+        self.timer.cancel()
+        with self.lock:
+            self.settled = True
+            return not self.missed
 
 
 class LabelHandler(http.server.BaseHTTPRequestHandler):
@@ -211,7 +249,9 @@ class LabelHandler(http.server.BaseHTTPRequestHandler):
     sys_version = ""
 
     def handle_one_request(self):
-        # As the standard handler, with room for label data in the path.
+        # As the standard handler, with room for label data in the path and
+        # a deadline for the whole request.
+        deadline = RequestDeadline(self.connection, self.server.request_deadline)
         try:
             if self.rfile.peek(len(TLS_RECORD_START))[:2] == TLS_RECORD_START:
                 self.log_message("TLS handshake on the HTTP port (a client using https://?)"
@@ -230,6 +270,12 @@ class LabelHandler(http.server.BaseHTTPRequestHandler):
                 return
             if not self.parse_request():
                 return
+            if not deadline.met():
+                # Cut by the deadline: what was read may be half a request.
+                self.log_message("request not read whole within %s s; dropped, nothing spooled",
+                                 self.server.request_deadline)
+                self.close_connection = True
+                return
             if self.command != "GET":
                 self.send_error(501)
                 return
@@ -238,6 +284,8 @@ class LabelHandler(http.server.BaseHTTPRequestHandler):
         except TimeoutError as error:
             self.log_error("request timed out: %r", error)
             self.close_connection = True
+        finally:
+            deadline.met()
 
     def do_GET(self):
         if self.server.pages is not None and self.send_page():
@@ -279,14 +327,16 @@ class LabelServer(http.server.ThreadingHTTPServer):
     daemon_threads = True
 
     def __init__(self, port, service, tls_context, longest_request=LONGEST_REQUEST_LINE,
-                 connections=MOST_CONNECTIONS, bind="127.0.0.1"):
+                 connections=MOST_CONNECTIONS, bind="127.0.0.1",
+                 request_deadline=REQUEST_DEADLINE_SECONDS):
         # An IPv6 address ("::1", "::") needs a socket of that family.
         self.address_family = socket.AF_INET6 if ":" in bind else socket.AF_INET
         super().__init__((bind, port), LabelHandler)
         self.service = service
         self.tls_context = tls_context
-        self.pages = None  # label_server_page.JobPages, when the pages are served
+        self.pages = None  # label_server_page.Pages, when the pages are served
         self.longest_request = longest_request
+        self.request_deadline = request_deadline
         self.free_slots = threading.BoundedSemaphore(connections)
 
     def process_request(self, request, client_address):
@@ -352,24 +402,48 @@ def make_certificates(state):
 
 
 def parse_arguments(argv):
-    parser = argparse.ArgumentParser(description="Stand-in label server on 127.0.0.1.")
+    tagwcl_default = ("$TAGWCL, then build/release/client/tagwcl, then the PATH"
+                      if RUNS_FROM_SOURCE_TREE else "$TAGWCL, then the PATH")
+    parser = argparse.ArgumentParser(
+        description="Label server: takes tagwcl's requests on 127.0.0.1 and spools them, or"
+                    " sends them to the printers of a printers list.")
     parser.add_argument("--https", action="store_true", help="serve HTTPS instead of HTTP")
     parser.add_argument("--port", type=int, default=0, help="port to listen on (0: any free one)")
     parser.add_argument("--bind", default="127.0.0.1",
-                        help="address to listen on (default 127.0.0.1; ::1 and :: for IPv6)")
-    parser.add_argument("--state", default=".label-server",
-                        help="folder for the certificates and the spool (default .label-server)")
+                        help="address to listen on (default 127.0.0.1; ::1 and :: for IPv6);"
+                        " anyone who reaches another address can print")
+    parser.add_argument("--state", default=None,
+                        help=f"folder for the certificates and the spool (default {default_state()})")
     parser.add_argument("--spool", help="folder for the job files (default <state>/spool)")
-    parser.add_argument("--tagwcl", help="the tagwcl that draws the job pictures "
-                        "(default $TAGWCL, then build/release/client/tagwcl, then the PATH)")
-    parser.add_argument("--printers", default="",
-                        help="comma-separated page printer names; any name when not given")
+    parser.add_argument("--tagwcl", help=f"the tagwcl that draws the job pictures (default "
+                        f"{tagwcl_default})")
+    parser.add_argument("--printers", metavar="FILE",
+                        help="printers list: one printer a line, NAME URI, where URI is"
+                        " socket://HOST[:PORT][?status=no], cups:QUEUE or spool:FOLDER;"
+                        " without it every job is only spooled")
+    parser.add_argument("--label-printer", default=LABEL_PRINTER, metavar="NAME",
+                        help=f"the printer of the list that label jobs go to"
+                        f" (default {LABEL_PRINTER})")
     parser.add_argument("--longest-request", type=positive, default=LONGEST_REQUEST_LINE,
                         metavar="BYTES", help="longest request line read"
                         f" (default {LONGEST_REQUEST_LINE}); a longer one gets 414")
     parser.add_argument("--connections", type=positive, default=MOST_CONNECTIONS, metavar="N",
                         help=f"requests served at once (default {MOST_CONNECTIONS})")
+    parser.add_argument("--request-deadline", type=positive, default=REQUEST_DEADLINE_SECONDS,
+                        metavar="SECONDS", help="a request not read whole this long after its"
+                        f" connection is dropped unspooled (default {REQUEST_DEADLINE_SECONDS})")
     return parser.parse_args(argv)
+
+
+def default_state():
+    """.label-server in the working folder from the source tree; the user's
+    state folder (XDG) for the installed command."""
+    if RUNS_FROM_SOURCE_TREE:
+        return pathlib.Path(".label-server")
+    base = os.environ.get("XDG_STATE_HOME", "")
+    if not os.path.isabs(base):
+        base = pathlib.Path.home() / ".local" / "state"
+    return pathlib.Path(base) / "tagwcl-label-server"
 
 
 def positive(text):
@@ -381,9 +455,16 @@ def positive(text):
 
 def main(argv):
     options = parse_arguments(argv)
-    state = pathlib.Path(options.state).resolve()
-    spool = Spool(pathlib.Path(options.spool).resolve() if options.spool else state / "spool")
-    printers = {name.strip() for name in options.printers.split(",") if name.strip()}
+    state = pathlib.Path(options.state or default_state()).resolve()
+    printers = None
+    if options.printers is not None:
+        try:
+            printers = label_printers.load_printers(options.printers)
+        except label_printers.PrintersListError as error:
+            print(f"label server: {error}", file=sys.stderr, flush=True)
+            return 2
+    spool = label_spool.Spool(pathlib.Path(options.spool).resolve() if options.spool
+                              else state / "spool")
     tls_context = None
     if options.https:
         ca, cert, key = make_certificates(state)
@@ -391,15 +472,21 @@ def main(argv):
         tls_context.load_cert_chain(str(cert), str(key))
         print(f"DW_TRUST_CA={ca}", flush=True)
     host = f"[{options.bind}]" if ":" in options.bind else options.bind
+    service = LabelService(spool, printers, options.label_printer)
     try:
-        server = LabelServer(options.port, LabelService(spool, printers), tls_context,
-                             options.longest_request, options.connections, options.bind)
+        server = LabelServer(options.port, service, tls_context, options.longest_request,
+                             options.connections, options.bind, options.request_deadline)
     except OSError as error:
         reason = error.strerror or error
         print(f"label server: can not listen on {host}:{options.port}: {reason}",
               file=sys.stderr, flush=True)
         return 1
-    server.pages = label_server_page.JobPages(spool.folder, options.tagwcl)
+    if options.bind not in LOOPBACK_ADDRESSES:
+        print(f"label server: warning: listening on {host}, anyone who reaches that address"
+              " can print; put it behind a web server that checks who asks,"
+              " or bind 127.0.0.1", file=sys.stderr, flush=True)
+    server.pages = label_server_page.Pages(spool, options.tagwcl, printers,
+                                           RUNS_FROM_SOURCE_TREE)
     scheme = "https" if options.https else "http"
     print(f"label server listening on {scheme}://{host}:{server.server_address[1]}"
           f" (spool {spool.folder}, pid {os.getpid()})", flush=True)

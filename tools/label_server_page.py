@@ -1,9 +1,12 @@
-"""The stand-in label server's own pages: every spooled job, newest first.
+"""The label server's own pages: the spooled jobs, newest first, and the
+printers.
 
-    GET /                     an HTML page of the jobs, each with its picture
-    GET /jobs.json            the same list for test automation
-    GET /previews/<job>.svg   the job's picture, drawn by tagwcl --preview
-    GET /jobs/<job>           the spooled file itself (page-printer jobs)
+    GET /[?page=N]            an HTML page of 50 jobs, each with its state and picture
+    GET /jobs.json[?page=N]   the same 50 jobs for scripts: names, states, sizes
+    GET /jobs/<job>           the spooled file itself, each job at its own address
+    GET /previews/<job>.svg   a label job's picture, drawn by tagwcl --preview
+    GET /about                the printers with their kind, address and state
+    GET /about.json           the same for scripts
 
 A picture is drawn once and kept beside the spooled file as a hidden file
 (".job-0001-zpl.txt.svg"), so that it never counts as a job. The page carries
@@ -16,14 +19,14 @@ import html
 import json
 import os
 import pathlib
-import re
 import shutil
 import subprocess
 import threading
+import urllib.parse
 
-# The names the spool gives: job-<number>-<format or printer>.<txt or prn>.
-JOB_NAME = re.compile(r"^job-(\d+)-([A-Za-z0-9_-]+)\.(txt|prn)$")
-LABEL_FORMATS = ("epl", "zpl", "ascii")
+import label_spool
+
+JOBS_PER_PAGE = 50
 SHOWN_TEXT_BYTES = 64 * 1024  # label text shown on the page, at most
 PREVIEW_SECONDS = 30
 POLL_MILLISECONDS = 2000
@@ -33,135 +36,212 @@ SOURCE_ROOT = pathlib.Path(__file__).resolve().parents[1]
 PAGE_POLICY = ("default-src 'none'; script-src 'unsafe-inline'; style-src 'unsafe-inline'; "
                "img-src 'self'; connect-src 'self'")
 PICTURE_POLICY = "default-src 'none'; style-src 'unsafe-inline'"
+PLAIN_TEXT = "text/plain; charset=utf-8"
 
 
-def find_tagwcl(given=None):
-    """--tagwcl, then $TAGWCL, then the release build, then the PATH."""
-    for candidate in (given, os.environ.get("TAGWCL"),
-                      SOURCE_ROOT / "build" / "release" / "client" / "tagwcl"):
+def find_tagwcl(given=None, from_source_tree=True):
+    """--tagwcl, then $TAGWCL, then the release build of the source tree, then the PATH."""
+    candidates = [given, os.environ.get("TAGWCL")]
+    if from_source_tree:
+        candidates.append(SOURCE_ROOT / "build" / "release" / "client" / "tagwcl")
+    for candidate in candidates:
         if candidate and pathlib.Path(candidate).is_file():
             return str(pathlib.Path(candidate).resolve())
     return shutil.which("tagwcl")
 
 
-class JobPages:
-    """Answers the page paths from the spool folder."""
+def escape(value):
+    return html.escape(str(value), quote=True)
 
-    def __init__(self, spool_folder, tagwcl=None):
-        self.folder = pathlib.Path(spool_folder)
-        self.tagwcl = find_tagwcl(tagwcl)
+
+class Pages:
+    """Answers the page paths from the spool and the printers list (None:
+    spooling only)."""
+
+    def __init__(self, spool, tagwcl=None, printers=None, from_source_tree=True):
+        self.spool = spool
+        self.folder = spool.folder
+        self.printers = printers
+        self.tagwcl = find_tagwcl(tagwcl, from_source_tree)
         self.drawing = threading.Lock()  # one tagwcl at a time per server
 
-    def jobs(self):
-        """The spooled jobs, newest first, as dictionaries."""
-        found = []
-        for path in self.folder.iterdir():
-            match = JOB_NAME.match(path.name)
-            if not match or not path.is_file():
-                continue
-            number, tag, suffix = int(match.group(1)), match.group(2), match.group(3)
-            stat = path.stat()
-            label = suffix == "txt" and tag in LABEL_FORMATS
-            job = {
-                "number": number,
-                "name": path.name,
-                "time": datetime.datetime.fromtimestamp(stat.st_mtime, datetime.timezone.utc)
-                .strftime("%Y-%m-%d %H:%M:%S UTC"),
-                "format": tag if label else "page",
-                "printer": None if label else tag,
-                "size": stat.st_size,
-                "preview": f"/previews/{path.name}.svg" if label else None,
-                "download": None if label else f"/jobs/{path.name}",
-            }
-            if label:
-                with path.open("rb") as file:
-                    job["text"] = file.read(SHOWN_TEXT_BYTES).decode("utf-8", "replace")
-            found.append(job)
-        found.sort(key=lambda job: (job["number"], job["name"]), reverse=True)
-        return found
+    def jobs(self, page=1):
+        """(the jobs of that page as dictionaries, newest first; the number of jobs)."""
+        names = self.spool.names()
+        first = (page - 1) * JOBS_PER_PAGE
+        shown = [self.job(name) for name in names[first:first + JOBS_PER_PAGE]]
+        return [job for job in shown if job], len(names)
 
-    def job_path(self, name):
-        """The spooled file of that exact name, or None: the name must be
-        one the spool gives, so no path can reach outside the folder."""
-        if not JOB_NAME.match(name):
-            return None
-        path = self.folder / name
-        return path if path.is_file() else None
+    def job(self, name):
+        path = self.folder / str(name)
+        try:
+            stat = path.stat()
+        except OSError:
+            return None  # deleted since the folder was read
+        state = self.spool.state(str(name))
+        return {
+            "number": name.number,
+            "name": str(name),
+            "time": datetime.datetime.fromtimestamp(stat.st_mtime, datetime.timezone.utc)
+            .strftime("%Y-%m-%d %H:%M:%S UTC"),
+            "format": name.tag if name.is_label else "page",
+            "printer": state.get("printer") or (None if name.is_label else name.tag),
+            "state": state.get("state", label_spool.SPOOLED),
+            "reason": state.get("reason", ""),
+            "size": stat.st_size,
+            "preview": f"/previews/{name}.svg" if name.is_label else None,
+            "address": f"/jobs/{name}",
+            "label": name.is_label,
+        }
 
     def preview(self, name):
         """(SVG bytes, None) or (None, the reason there is none)."""
-        path = self.job_path(name)
-        if path is None or JOB_NAME.match(name).group(3) != "txt":
+        path = self.spool.path(name)
+        if path is None or not label_spool.parse_name(name).is_label:
             return None, "no such label job"
         cached = path.with_name("." + name + ".svg")
+        # The kept picture is read without the drawing lock: a picture is
+        # renamed into place whole, so it is never seen half written.
+        picture = fresh_picture(cached, path)
+        if picture is not None:
+            return picture, None
         with self.drawing:
-            if cached.is_file() and cached.stat().st_mtime >= path.stat().st_mtime:
-                return cached.read_bytes(), None
-            if self.tagwcl is None:
-                return None, "tagwcl not found: give --tagwcl"
-            label_format = JOB_NAME.match(name).group(2)
-            drawing = path.with_name("." + name + ".drawing.svg")
-            with path.open("rb") as text:
-                try:
-                    done = subprocess.run([self.tagwcl, "-" + label_format,
-                                           "--preview=" + str(drawing)],
-                                          stdin=text, capture_output=True,
-                                          timeout=PREVIEW_SECONDS, check=False)
-                except subprocess.TimeoutExpired:
-                    return None, "tagwcl took too long"
-            if done.returncode != 0 or not drawing.is_file():
-                reason = done.stdout.decode("utf-8", "replace").strip().splitlines()
-                return None, "tagwcl: " + (reason[-1] if reason else f"status {done.returncode}")
-            # Renamed into place whole, so a reader never sees half a picture.
-            drawing.replace(cached)
-            return cached.read_bytes(), None
+            picture = fresh_picture(cached, path)
+            if picture is not None:
+                return picture, None
+            return self.draw(path, cached)
+
+    def draw(self, path, cached):
+        if self.tagwcl is None:
+            return None, "tagwcl not found: give --tagwcl"
+        label_format = label_spool.parse_name(path.name).tag
+        drawing = path.with_name("." + path.name + ".drawing.svg")
+        with path.open("rb") as text:
+            try:
+                done = subprocess.run([self.tagwcl, "-" + label_format,
+                                       "--preview=" + str(drawing)],
+                                      stdin=text, capture_output=True,
+                                      timeout=PREVIEW_SECONDS, check=False)
+            except subprocess.TimeoutExpired:
+                return None, "tagwcl took too long"
+        if done.returncode != 0 or not drawing.is_file():
+            reason = done.stdout.decode("utf-8", "replace").strip().splitlines()
+            return None, "tagwcl: " + (reason[-1] if reason else f"status {done.returncode}")
+        drawing.replace(cached)
+        return cached.read_bytes(), None
 
     def answer(self, path):
         """(status, content type, extra headers, body) for a page path, or
         None when the path is not one of the pages."""
-        path = path.split("?", 1)[0]
+        path, _, query = path.partition("?")
+        page = page_number(query)
         if path == "/":
             headers = {"Content-Security-Policy": PAGE_POLICY, "Cache-Control": "no-store"}
-            return 200, "text/html; charset=utf-8", headers, self.page().encode("utf-8")
+            return 200, "text/html; charset=utf-8", headers, self.page(page).encode("utf-8")
         if path == "/jobs.json":
-            body = json.dumps({"jobs": self.jobs()}, ensure_ascii=True).encode("ascii")
+            jobs, total = self.jobs(page)
+            listed = [{key: job[key] for key in ("name", "state", "reason", "size")}
+                      for job in jobs]
+            body = json.dumps({"total": total, "page": page, "per_page": JOBS_PER_PAGE,
+                               "jobs": listed}, ensure_ascii=True).encode("ascii")
             return 200, "application/json", {"Cache-Control": "no-store"}, body
+        if path == "/about":
+            headers = {"Content-Security-Policy": PAGE_POLICY, "Cache-Control": "no-store"}
+            return 200, "text/html; charset=utf-8", headers, self.about().encode("utf-8")
+        if path == "/about.json":
+            body = json.dumps({"printers": self.printer_list()}, ensure_ascii=True)
+            return 200, "application/json", {"Cache-Control": "no-store"}, body.encode("ascii")
         if path.startswith("/previews/") and path.endswith(".svg"):
             svg, reason = self.preview(path[len("/previews/"):-len(".svg")])
             if svg is None:
-                return 404, "text/plain; charset=utf-8", {}, reason.encode("utf-8")
+                return 404, PLAIN_TEXT, {}, reason.encode("utf-8")
             return 200, "image/svg+xml", {"Content-Security-Policy": PICTURE_POLICY}, svg
         if path.startswith("/jobs/"):
-            name = path[len("/jobs/"):]
-            job = self.job_path(name)
-            if job is None:
-                return 404, "text/plain; charset=utf-8", {}, b"no such job"
-            headers = {"Content-Disposition": f'attachment; filename="{name}"'}
-            return 200, "application/octet-stream", headers, job.read_bytes()
+            return self.job_file(path[len("/jobs/"):])
         return None
 
-    def page(self):
-        jobs = self.jobs()
+    def job_file(self, name):
+        job = self.spool.path(name)
+        if job is None:
+            return 404, PLAIN_TEXT, {}, b"no such job"
+        if label_spool.parse_name(name).is_label:
+            return 200, PLAIN_TEXT, {}, job.read_bytes()
+        headers = {"Content-Disposition": f'attachment; filename="{name}"'}
+        return 200, "application/octet-stream", headers, job.read_bytes()
+
+    def printer_list(self):
+        if self.printers is None:
+            return [{"name": "*", "kind": "spool", "address": str(self.folder),
+                     "state": "every job is spooled, none printed"}]
+        return [printer.describe() for printer in self.printers.values()]
+
+    def page(self, page):
+        jobs, total = self.jobs(page)
+        for job in jobs:
+            if job["label"]:
+                with open(self.folder / job["name"], "rb") as file:
+                    job["text"] = file.read(SHOWN_TEXT_BYTES).decode("utf-8", "replace")
         items = "\n".join(job_item(job) for job in jobs) or '<p class="none">No jobs yet.</p>'
-        newest = jobs[0]["name"] if jobs else ""
-        return PAGE.format(items=items, count=len(jobs), newest=html.escape(newest, quote=True),
-                           poll=POLL_MILLISECONDS)
+        newest = jobs[0]["name"] if jobs and page == 1 else ""
+        return PAGE.format(items=items, count=total, newest=escape(newest),
+                           poll=POLL_MILLISECONDS if page == 1 else 0,
+                           pages=page_links(page, total))
+
+    def about(self):
+        rows = "\n".join(f"<tr><td>{escape(p['name'])}</td><td>{escape(p['kind'])}</td>"
+                         f"<td>{escape(p['address'])}</td><td>{escape(p['state'])}</td></tr>"
+                         for p in self.printer_list())
+        return ABOUT.format(rows=rows)
+
+
+def fresh_picture(cached, path):
+    """The kept picture when it is newer than the job, else None."""
+    try:
+        if cached.stat().st_mtime >= path.stat().st_mtime:
+            return cached.read_bytes()
+    except OSError:
+        pass
+    return None
+
+
+def page_number(query):
+    values = urllib.parse.parse_qs(query).get("page", ["1"])
+    try:
+        return max(1, int(values[0]))
+    except ValueError:
+        return 1
+
+
+def page_links(page, total):
+    last = max(1, -(-total // JOBS_PER_PAGE))
+    links = []
+    if page > 1:
+        links.append(f'<a href="/?page={page - 1}">newer</a>')
+    links.append(f"page {page} of {last}")
+    if page < last:
+        links.append(f'<a href="/?page={page + 1}">older</a>')
+    return " &middot; ".join(links)
 
 
 def job_item(job):
-    e = lambda value: html.escape(str(value), quote=True)  # noqa: E731
-    kind = e(job["format"]) if job["printer"] is None else "page printer " + e(job["printer"])
+    e = escape
+    kind = e(job["format"]) if job["label"] else "page printer " + e(job["printer"])
+    state = e(job["state"])
+    if job["printer"] and job["label"]:
+        kind += " for " + e(job["printer"])
     parts = [f'<article class="job" id="{e(job["name"])}">',
              f'<h2>Job {job["number"]} <span>{kind}</span></h2>',
              f'<p class="facts">{e(job["time"])} &middot; {job["size"]} bytes &middot; '
-             f'{e(job["name"])}</p>']
-    if job["preview"]:
+             f'{e(job["name"])}</p>',
+             f'<p class="state {state}">{state}'
+             + (f": {e(job['reason'])}" if job["reason"] else "") + "</p>"]
+    if job["label"]:
         parts.append(f'<img class="preview" src="{e(job["preview"])}" '
                      f'alt="preview of job {job["number"]}" loading="lazy">')
         parts.append(f'<details><summary>Label text</summary><pre>{e(job["text"])}</pre>'
                      '</details>')
-    if job["download"]:
-        parts.append(f'<p><a class="download" href="{e(job["download"])}" download>'
+    else:
+        parts.append(f'<p><a class="download" href="{e(job["address"])}" download>'
                      'Download the job</a></p>')
     parts.append("</article>")
     return "\n".join(parts)
@@ -189,16 +269,24 @@ pre {{ white-space: pre-wrap; overflow-wrap: anywhere; background: #f6f7f9; padd
        max-height: 20rem; overflow: auto; }}
 summary {{ cursor: pointer; margin-top: 0.5rem; }}
 .none {{ padding: 1rem; }}
+.state {{ margin: 0 0 0.6rem; font-size: 0.9rem; overflow-wrap: anywhere; }}
+.state.sent {{ color: #1a7f37; }}
+.state.failed {{ color: #c62828; font-weight: bold; }}
+nav {{ padding: 0 1rem; }}
+header a, nav a {{ color: inherit; }}
 </style>
 </head>
 <body>
-<header><h1>Label server &middot; <span id="count">{count}</span> jobs</h1></header>
+<header><h1>Label server &middot; <span id="count">{count}</span> jobs
+&middot; <a href="/about">printers</a></h1></header>
+<nav>{pages}</nav>
 <main id="jobs" data-newest="{newest}">
 {items}
 </main>
 <script>
-// Reloads the page when the newest job is another than the one shown.
+// On the first page: reloads it when the newest job is another than the one shown.
 (function () {{
+  if ({poll} <= 0) {{ return; }}
   var shown = document.getElementById("jobs").dataset.newest;
   function poll() {{
     fetch("/jobs.json", {{cache: "no-store"}})
@@ -213,6 +301,33 @@ summary {{ cursor: pointer; margin-top: 0.5rem; }}
   setTimeout(poll, {poll});
 }})();
 </script>
+</body>
+</html>
+"""
+
+ABOUT = """<!DOCTYPE html>
+<html lang="en">
+<head>
+<meta charset="utf-8">
+<meta name="viewport" content="width=device-width, initial-scale=1">
+<title>Label server: printers</title>
+<style>
+body {{ margin: 0; font-family: system-ui, sans-serif; background: #eef0f3; color: #1d2330; }}
+header {{ padding: 0.8rem 1rem; background: #1d2330; color: #fff; }}
+header h1 {{ margin: 0; font-size: 1.2rem; }}
+header a {{ color: inherit; }}
+table {{ margin: 1rem; border-collapse: collapse; background: #fff; }}
+th, td {{ padding: 0.4rem 0.8rem; text-align: left; border-bottom: 1px solid #dde; }}
+</style>
+</head>
+<body>
+<header><h1><a href="/">Label server</a> &middot; printers</h1></header>
+<table>
+<thead><tr><th>Name</th><th>Kind</th><th>Address</th><th>State</th></tr></thead>
+<tbody>
+{rows}
+</tbody>
+</table>
 </body>
 </html>
 """

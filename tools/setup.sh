@@ -19,6 +19,10 @@ packages+=(clang libclang-rt-dev clang-tidy cppcheck valgrind)
 # the tests start and stop their own, so the system's are never started.
 web_servers=(nginx apache2)
 packages+=("${web_servers[@]}")
+# The label server's printers in the end-to-end tests: a private CUPS with the
+# socket backend (package cups) and its commands, and Debian's CUPS module for
+# the system's Python.
+packages+=(cups-daemon cups cups-client python3-cups)
 for preset in "$@"; do
     if [[ "$preset" == windows ]]; then
         packages+=(g++-mingw-w64-x86-64-posix googletest wine64 perl make)
@@ -29,7 +33,8 @@ for preset in "$@"; do
     if [[ "$preset" == package-check ]]; then
         # lintian; man for man -w; bash-completion to try the completion;
         # pefile reads the version resource and manifest of tagwcl.exe.
-        packages+=(lintian man-db bash-completion python3-pefile unzip)
+        # systemd for systemd-analyze verify of the label server's unit.
+        packages+=(lintian man-db bash-completion python3-pefile unzip systemd)
     fi
     if [[ "$preset" == bench ]]; then
         # nginx itself is in the list above.

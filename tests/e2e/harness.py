@@ -2,6 +2,7 @@
 a chosen standard input, the stand-in label server, and loopback peers that
 misbehave on request. Every wait is bounded."""
 
+import json
 import os
 import pathlib
 import pty
@@ -140,23 +141,34 @@ class ClientTestCase(unittest.TestCase):
 
 
 class LabelServer:
-    """tools/label_server.py in a child process, on a free port."""
+    """tools/label_server.py in a child process, on a free port. printers:
+    {name: URI} for its printers list, or a list of names, which then with
+    "labels" are printers that keep their jobs in the spool. python: the
+    command that runs it (["/usr/bin/python3", "-S"]); options and env: more
+    of each."""
 
-    def __init__(self, folder, https=False, printers=None, bind=None):
+    def __init__(self, folder, https=False, printers=None, bind=None, python=None,
+                 options=(), env=None):
         self.state = pathlib.Path(folder) / "server"
-        arguments = [sys.executable, str(LABEL_SERVER), "--state", str(self.state)]
+        self.spool = self.state / "spool"
+        arguments = [*(python or [sys.executable]), str(LABEL_SERVER), "--state", str(self.state),
+                     *options]
         if bind:
             arguments += ["--bind", bind]
         if https:
             arguments.append("--https")
         if printers:
-            arguments += ["--printers", ",".join(printers)]
+            arguments += ["--printers", str(self.write_printers(printers))]
         self.process = subprocess.Popen(arguments, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                                        stdin=subprocess.DEVNULL)
+                                        stdin=subprocess.DEVNULL,
+                                        env=dict(os.environ, **(env or {})))
         self.trust_file = None
         self.url = None
         lines = queue.Queue()
         threading.Thread(target=self._read_lines, args=(lines,), daemon=True).start()
+        # Its log, read all along so that a full pipe never stops the server.
+        self.log_lines = []
+        threading.Thread(target=self._read_log, daemon=True).start()
         deadline = time.monotonic() + 30
         while self.url is None:
             try:
@@ -170,7 +182,22 @@ class LabelServer:
                 self.url = line.split("listening on ", 1)[1].split()[0]
         self.address = self.url.split("://", 1)[1]
         self.port = int(self.address.rsplit(":", 1)[1])
-        self.spool = self.state / "spool"
+
+    def write_printers(self, printers):
+        if not isinstance(printers, dict):
+            printers = {name: f"spool:{self.spool}" for name in ["labels", *printers]}
+        self.state.mkdir(parents=True, exist_ok=True)
+        path = self.state / "printers.txt"
+        path.write_text("".join(f"{name} {uri}\n" for name, uri in printers.items()))
+        return path
+
+    def state_of(self, name):
+        """The state kept beside a spooled job: {"state", "reason", "printer"}."""
+        return json.loads((self.spool / f".{name}.state").read_text())
+
+    def _read_log(self):
+        for raw in self.process.stderr:
+            self.log_lines.append(raw.decode("utf-8", "replace").rstrip("\n"))
 
     def _read_lines(self, lines):
         for raw in self.process.stdout:

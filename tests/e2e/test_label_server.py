@@ -3,6 +3,7 @@ sockets (what it accepts, what it spools, how it refuses), and the server
 process itself over loopback (its HTTP answers, its limits, its log)."""
 
 import pathlib
+import select
 import shutil
 import socket
 import ssl
@@ -14,7 +15,9 @@ import unittest
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[2] / "tools"))
 
+import label_printers  # noqa: E402
 import label_server  # noqa: E402
+import label_spool  # noqa: E402
 
 
 class Decoding(unittest.TestCase):
@@ -37,10 +40,12 @@ class Service(unittest.TestCase):
     def setUp(self):
         self.folder = pathlib.Path(tempfile.mkdtemp(prefix="label-server-test."))
         self.addCleanup(shutil.rmtree, self.folder, True)
-        self.service = label_server.LabelService(label_server.Spool(self.folder), {"HP4"})
+        printers = {name: label_printers.SpoolPrinter(name, self.folder)
+                    for name in ("labels", "HP4")}
+        self.service = label_server.LabelService(label_spool.Spool(self.folder), printers)
 
     def spooled(self):
-        return sorted(path.name for path in self.folder.iterdir())
+        return sorted(path.name for path in self.folder.glob("job-*"))
 
     def test_accepted_requests_are_spooled(self):
         cases = [
@@ -82,7 +87,7 @@ class Service(unittest.TestCase):
 
     def test_numbering_goes_on_after_a_restart(self):
         self.service.answer("/ascii/a")
-        again = label_server.LabelService(label_server.Spool(self.folder), set())
+        again = label_server.LabelService(label_spool.Spool(self.folder))
         self.assertIn("job-0002-ascii.txt", again.answer("/ascii/b"))
 
 
@@ -116,13 +121,13 @@ class Numbering(unittest.TestCase):
                 for path in self.folder.iterdir():
                     path.unlink()
                 self.place(present)
-                spool = label_server.Spool(self.folder)
+                spool = label_spool.Spool(self.folder)
                 self.assertEqual(spool.write("ascii", "txt", b"new\n"), expected)
                 self.assertEqual((self.folder / expected).read_bytes(), b"new\n")
                 self.assertUntouched(present)
 
     def test_jobs_written_meanwhile_or_deleted_do_not_bring_a_number_back(self):
-        spool = label_server.Spool(self.folder)
+        spool = label_spool.Spool(self.folder)
         for _ in range(3):
             spool.write("ascii", "txt", b"x\n")
         (self.folder / "job-0003-ascii.txt").unlink()
@@ -133,7 +138,7 @@ class Numbering(unittest.TestCase):
         self.assertUntouched(["job-0007-ascii.txt"])
 
     def test_a_file_made_after_the_look_is_not_replaced(self):
-        spool = label_server.Spool(self.folder)
+        spool = label_spool.Spool(self.folder)
         # The folder looks empty, but job 1 arrives before the write.
         spool.highest_number = lambda: 0
         self.place(["job-0001-ascii.txt"])
@@ -157,7 +162,7 @@ class ServerProcess:
         self.first_line = self.process.stdout.readline().decode()
         self.port = None
         if "listening on http://" in self.first_line:
-            self.port = int(self.first_line.split("127.0.0.1:", 1)[1].split()[0])
+            self.port = int(self.first_line.split()[4].rsplit(":", 1)[1])
 
     def log(self):
         return self.log_path.read_text(errors="replace")
@@ -263,7 +268,56 @@ class Served(unittest.TestCase):
         self.assertTrue(reply.endswith(b"spooled job-0001-ascii.txt"), reply)
 
 
+class Deadline(unittest.TestCase):
+    """A request must be read whole within a second of its connection."""
+
+    def setUp(self):
+        self.folder = pathlib.Path(tempfile.mkdtemp(prefix="label-server-test."))
+        self.addCleanup(shutil.rmtree, self.folder, True)
+        self.server = ServerProcess(self.folder, "--request-deadline", "1")
+        self.addCleanup(self.server.stop)
+        self.assertIsNotNone(self.server.port, self.server.first_line)
+
+    def test_a_trickling_request_is_dropped_unspooled(self):
+        connection = socket.create_connection(("127.0.0.1", self.server.port),
+                                              timeout=WAIT_SECONDS)
+        self.addCleanup(connection.close)
+        connection.sendall(b"GET /ascii/a")
+        # A byte at a time, each well within the per-read time-out, until the
+        # server ends the connection.
+        deadline = time.monotonic() + WAIT_SECONDS
+        ended = False
+        while not ended and time.monotonic() < deadline:
+            readable, _, _ = select.select([connection], [], [], 0.2)
+            try:
+                ended = bool(readable) and connection.recv(1024) == b""
+                if not ended:
+                    connection.sendall(b"b")
+            except OSError:
+                ended = True
+        self.assertTrue(ended, "the server kept the trickling connection")
+        self.assertIn("dropped, nothing spooled", self.server.log())
+        self.assertEqual(list((self.folder / "spool").glob("job-*")), [])
+        # A request sent whole is served as before.
+        with socket.create_connection(("127.0.0.1", self.server.port),
+                                      timeout=WAIT_SECONDS) as whole:
+            whole.sendall(b"GET /ascii/a HTTP/1.0\r\n\r\n")
+            self.assertTrue(read_to_end(whole).endswith(b"spooled job-0001-ascii.txt"))
+
+
 class Start(unittest.TestCase):
+    def test_an_address_beyond_loopback_is_warned_about(self):
+        cases = [("127.0.0.1", False), ("::1", False), ("0.0.0.0", True)]
+        for bind, warned in cases:
+            with self.subTest(bind):
+                folder = pathlib.Path(tempfile.mkdtemp(prefix="label-server-test."))
+                self.addCleanup(shutil.rmtree, folder, True)
+                server = ServerProcess(folder, "--bind", bind)
+                self.addCleanup(server.stop)
+                self.assertIn("listening on", server.first_line)
+                warning = "anyone who reaches that address can print"
+                self.assertEqual(warning in server.log(), warned, server.log())
+
     def test_port_in_use_ends_with_one_line(self):
         folder = pathlib.Path(tempfile.mkdtemp(prefix="label-server-test."))
         self.addCleanup(shutil.rmtree, folder, True)

@@ -31,6 +31,8 @@ class PageItems(html.parser.HTMLParser):
         super().__init__()
         self.jobs = []
         self.addresses = []  # every src and href
+        self.texts = []  # the label texts, unescaped
+        self.in_text = False
 
     def handle_starttag(self, tag, attributes):
         attributes = dict(attributes)
@@ -41,6 +43,17 @@ class PageItems(html.parser.HTMLParser):
             self.jobs[-1]["img"] = attributes.get("src")
         elif self.jobs and tag == "a" and attributes.get("class") == "download":
             self.jobs[-1]["download"] = attributes.get("href")
+        elif tag == "pre":
+            self.in_text = True
+            self.texts.append("")
+
+    def handle_endtag(self, tag):
+        if tag == "pre":
+            self.in_text = False
+
+    def handle_data(self, data):
+        if self.in_text:
+            self.texts[-1] += data
 
 
 def chromium(*arguments):
@@ -105,21 +118,50 @@ class ServerPage(ClientTestCase):
     def test_jobs_json_newest_first_with_cached_previews(self):
         content_type, body = self.fetch("/jobs.json")
         self.assertEqual(content_type, "application/json")
-        jobs = json.loads(body)["jobs"]
-        self.assertEqual([(job["number"], job["format"]) for job in jobs],
-                         [(3, "page"), (2, "epl"), (1, "zpl")])
-        self.assertEqual(jobs[0]["printer"], "Office")
-        self.assertEqual(jobs[0]["size"], len(JOBS[2][1]))
-        self.assertIsNone(jobs[0]["preview"])
-        self.assertEqual(self.fetch(jobs[0]["download"])[1], JOBS[2][1])
-        self.assertEqual(jobs[2]["text"], JOBS[0][1].decode())
-        for job in jobs[1:]:
-            content_type, svg = self.fetch(job["preview"])
+        listing = json.loads(body)
+        self.assertEqual(listing["total"], 3)
+        self.assertEqual(listing["jobs"], [
+            {"name": "job-0003-Office.prn", "state": "spooled", "reason": "",
+             "size": len(JOBS[2][1])},
+            {"name": "job-0002-epl.txt", "state": "spooled", "reason": "", "size": len(JOBS[1][1])},
+            {"name": "job-0001-zpl.txt", "state": "spooled", "reason": "", "size": len(JOBS[0][1])},
+        ])
+        # Each job's text at its own address.
+        for job, (_, data) in zip(listing["jobs"], reversed(JOBS)):
+            self.assertEqual(self.fetch("/jobs/" + job["name"])[1], data)
+        for job in listing["jobs"][1:]:
+            content_type, svg = self.fetch(f"/previews/{job['name']}.svg")
             self.assertEqual(content_type, "image/svg+xml")
             self.assertEqual(ElementTree.fromstring(svg).get("viewBox"), "0 0 812 1218")
             # Cached beside the spooled file, where it does not count as a job.
             self.assertTrue((self.server.spool / ("." + job["name"] + ".svg")).is_file())
         self.assertEqual(len(self.server.spooled()), 3)
+
+    def test_fifty_jobs_a_page_newest_first(self):
+        for number in range(4, 121):
+            self.fetch(f"/ascii/label%20{number}")
+        cases = [(1, 120, 71), (2, 70, 21), (3, 20, 1), (4, None, None)]
+        for page, newest, oldest in cases:
+            with self.subTest(page=page):
+                listed = json.loads(self.fetch(f"/jobs.json?page={page}")[1])
+                self.assertEqual(listed["total"], 120)
+                numbers = [int(job["name"].split("-")[1]) for job in listed["jobs"]]
+                expected = list(range(newest, oldest - 1, -1)) if newest else []
+                self.assertEqual(numbers, expected)
+                items = PageItems()
+                items.feed(self.fetch(f"/?page={page}")[1].decode())
+                self.assertEqual([int(job["name"].split("-")[1]) for job in items.jobs], expected)
+
+    def test_label_text_is_escaped_on_the_page(self):
+        text = b"<b>bold</b> & \"quoted\" <script>x</script>\n"
+        self.assertAccepted(self.run_client(["-ascii", self.server.address], stdin=text))
+        page = self.fetch("/")[1].decode()
+        self.assertIn("&lt;b&gt;bold&lt;/b&gt; &amp; &quot;quoted&quot;", page)
+        self.assertNotIn("<b>bold", page)
+        self.assertNotIn("<script>x", page)
+        texts = PageItems()
+        texts.feed(page)
+        self.assertEqual(texts.texts[0], text.decode())
 
     def test_only_spooled_jobs_are_served(self):
         for path in ("/previews/..%2Fserver.pem.svg", "/previews/job-0003-Office.prn.svg",
