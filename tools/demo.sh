@@ -95,7 +95,14 @@ show tagwcl -epl --preview=shipping.svg "< shipping.epl"
 "$tagwcl" -epl --preview="$work/shipping.svg" <"$work/shipping.epl"
 echo "preview of shipping.epl: $work/shipping.svg"
 
-start_server secure --https --printers Office,Warehouse
+# A printers list: label jobs go to "labels", page-printer jobs to the
+# printer they name; here each keeps its jobs in the server's spool folder.
+cat >"$work/printers.txt" <<EOF
+labels    spool:$work/secure/spool
+Office    spool:$work/secure/spool
+Warehouse spool:$work/secure/spool
+EOF
+start_server secure --https --printers "$work/printers.txt"
 mkdir -p "$work/secure"
 echo "DW_TRUST_CA=$trust_file" >"$work/secure/dw.env"
 printf '%%!PS\n/Helvetica findfont 24 scalefont setfont\n72 720 moveto (Packing list 42) show\nshowpage\n' \
