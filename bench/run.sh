@@ -13,7 +13,8 @@
 # tagwcl built with the system bundle plus the throwaway CA as its roots;
 # curl --cacert with the same file); (d) callgrind instruction counts of each;
 # (e) peak memory of each, and of a 10 MB page-printer job on standard input
-# (whose time is taken as well).
+# (whose time is taken as well); last, the label server under load
+# (bench/label_server_load.py).
 # Times are medians of hyperfine runs; ratios are tagwcl / curl, for each build.
 #
 # Settings: BENCH_RUNS (hyperfine runs per command, default 300), BENCH_ROUNDS
@@ -195,6 +196,10 @@ done
     --export-json "$results/job.json" "${jobs[@]}" >"$results/job.hyperfine.txt")
 echo "job tagwcl bytes 10485760" >>"$results/counts.txt"
 
+# --- the label server under load ---------------------------------------------
+# (bench/label_server_load.py: 20 tagwcl processes x 50 labels, three rounds)
+python3 "$root/bench/label_server_load.py" --tagwcl "${tagwcl_of[default]}" >/dev/null
+
 # --- the table -------------------------------------------------------------
 {
     echo "machine: $(uname -srm); $(nproc) cores; $(sed -n 's/^model name\s*: //p' /proc/cpuinfo | head -1)"
@@ -220,5 +225,11 @@ python3 "$root/bench/table.py" "$results" >"$results/table.md"
     cat "$results/table.md"
     echo
     cat "$root/bench/build_choices.md"
+    echo
+    echo "## The label server under load"
+    echo
+    echo "Made by \`bench/label_server_load.py\` (also run by \`bench/run.sh\`)."
+    echo
+    cat "$results/label-server-load.md"
 } >"$root/bench/RESULTS.md"
 cat "$root/bench/RESULTS.md"

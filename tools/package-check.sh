@@ -3,9 +3,12 @@
 #   tools/package-check.sh [deb] [zip]     both when none is named
 #
 # deb: lintian finds no error or warning; apt-get installs the package; its
-#      man pages and bash completion are found; one label over HTTP and one
-#      over HTTPS go through the installed tagwcl to the installed stand-in
-#      server; apt-get purges it and none of its files is left.
+#      man pages and bash completion are found; its texts name installed
+#      paths; one label over HTTP and one over HTTPS go through the installed
+#      tagwcl to the installed label server, and one through that server to a
+#      recording printer of its printers list; the server's systemd unit
+#      passes systemd-analyze verify; apt-get purges it and none of its files
+#      is left.
 # zip: it holds tagwcl.exe, README.txt with Windows line ends and dw.env;
 #      tagwcl.exe carries the version resource and manifest; one label goes
 #      through it under Wine to the stand-in server.
@@ -127,6 +130,10 @@ check_deb() {
     start_server "$work/deb-https" tagwcl-label-server --https
     printf 'DW_TCP_TIMEOUT=20\nDW_TRUST_CA=%s\n' "$trust_file" >"$work/deb/dw.env"
     send_label "deb HTTPS" "$work/deb" "$work/deb-https" tagwcl -s "$address"
+    check_installed_texts
+    check_installed_server_prints
+    systemd-analyze verify /lib/systemd/system/tagwcl-label-server.service ||
+        fail "systemd-analyze verify finds faults in tagwcl-label-server.service"
     note_version deb /usr/bin/tagwcl --version
 
     "${sudo[@]}" apt-get purge -y -qq tagwcl >/dev/null
@@ -137,6 +144,82 @@ check_deb() {
         [[ -e $file || -L $file ]] && fail "$file is left after the purge"
     done
     echo "package-check: $deb installed, used and purged without a trace"
+}
+
+# The installed README, man page and --help name installed commands, and
+# link no picture that is not installed.
+check_installed_texts() {
+    local readme help
+    readme=$(zcat /usr/share/doc/tagwcl/README.md.gz)
+    help=$(tagwcl-label-server --help)
+    local text
+    for text in "$readme" "$help" "$(MANPAGER=cat man tagwcl-label-server 2>/dev/null)"; do
+        [[ $text != *tools/label_server.py* && $text != *build/release* && $text != *"](docs/"* ]] ||
+            fail "an installed text names a path of the source tree: $(grep -m1 -E 'tools/label_server.py|build/release|\]\(docs/' <<<"$text")"
+    done
+    [[ $help == *.local/state/tagwcl-label-server* ]] ||
+        fail "tagwcl-label-server --help does not name the state folder: $help"
+    [[ -f /etc/tagwcl/printers.txt ]] && ! grep -qE '^[[:space:]]*[^#[:space:]]' /etc/tagwcl/printers.txt ||
+        fail "/etc/tagwcl/printers.txt is missing or names a printer as installed"
+    dpkg-query --control-show tagwcl conffiles | grep -qx /etc/tagwcl/printers.txt ||
+        fail "/etc/tagwcl/printers.txt is not a conffile"
+}
+
+# The installed server, started from / with a home of its own, keeps its
+# state in the user's state folder, and prints a label to a recording
+# printer of its printers list: the printer receives the label's bytes.
+check_installed_server_prints() {
+    local printer=$work/printer
+    mkdir -p "$printer" "$work/home"
+    /usr/bin/python3 - "$printer" <<'EOF' &
+import pathlib, socket, sys
+folder = pathlib.Path(sys.argv[1])
+listener = socket.create_server(("127.0.0.1", 0))
+(folder / "port").write_text(str(listener.getsockname()[1]))
+listener.settimeout(120)
+for number in range(2):  # the status query, then the job
+    connection, _ = listener.accept()
+    received = b""
+    while chunk := connection.recv(65536):
+        received += chunk
+        if received == b"~HS":
+            connection.sendall(b"".join(b"\x02" + line + b"\x03\r\n" for line in
+                               (b"030,0,0,1218,000,0,0,0,000,0,0,0",
+                                b"001,0,0,0,1,2,6,0,00000000,1,000", b"1234,0")))
+            break
+    connection.close()
+(folder / "received").write_bytes(received)
+EOF
+    server_pids+=($!)
+    local _
+    for _ in $(seq 100); do
+        [[ -s $printer/port ]] && break
+        sleep 0.1
+    done
+    echo "labels socket://127.0.0.1:$(cat "$printer/port")" >"$work/printers.txt"
+    local out=$work/xdg.out
+    (cd / && env -u XDG_STATE_HOME HOME="$work/home" tagwcl-label-server \
+        --printers "$work/printers.txt" >"$out" 2>"$work/xdg.log") &
+    server_pids+=($!)
+    for _ in $(seq 100); do
+        grep -q 'listening on' "$out" && break
+        sleep 0.1
+    done
+    grep -q 'listening on' "$out" || { cat "$work/xdg.log" >&2; fail "the installed server did not start from /"; }
+    [[ -d $work/home/.local/state/tagwcl-label-server/spool && ! -e /.label-server ]] ||
+        fail "the installed server started from / did not keep its state in ~/.local/state"
+    address=$(sed -n 's|.*listening on http://\([^ ]*\).*|\1|p' "$out")
+    local answer status=0
+    printf '^XA\n^FO50,50^ADN,36,20^FDBox 12^FS\n^XZ\n' >"$work/printed.zpl"
+    answer=$(cd "$work/deb" && timeout 120 tagwcl -zpl "$address" <"$work/printed.zpl") || status=$?
+    [[ $status -eq 0 && $answer == "1accepted zpl, 3 lines, sent to labels" ]] ||
+        fail "printing through the installed server: status $status, answer: $answer"
+    for _ in $(seq 100); do
+        [[ -f $printer/received ]] && break
+        sleep 0.1
+    done
+    cmp -s "$work/printed.zpl" "$printer/received" || fail "the recording printer did not receive the label"
+    echo "package-check: the installed server printed to a recording printer: $answer"
 }
 
 check_zip() {
