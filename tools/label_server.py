@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""A stand-in label server for development, demos and tests.
+"""A small label server: it prints what tagwcl sends on the printers of a
+printers list, or keeps it in a spool folder for development, demos and tests.
 
 It answers the GET requests of tagwcl on 127.0.0.1 (or the address of
 --bind), over HTTP or, with --https, over HTTPS with a throwaway
