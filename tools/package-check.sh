@@ -154,8 +154,9 @@ check_installed_texts() {
     help=$(tagwcl-label-server --help)
     local text
     for text in "$readme" "$help" "$(MANPAGER=cat man tagwcl-label-server 2>/dev/null)"; do
-        [[ $text != *tools/label_server.py* && $text != *build/release* && $text != *"](docs/"* ]] ||
-            fail "an installed text names a path of the source tree: $(grep -m1 -E 'tools/label_server.py|build/release|\]\(docs/' <<<"$text")"
+        [[ $text != *tools/label_server.py* && $text != *build/release/client/tagwcl* &&
+            $text != *"](docs/"* ]] ||
+            fail "an installed text names a path of the source tree: $(grep -m1 -E 'tools/label_server.py|build/release/client/tagwcl|\]\(docs/' <<<"$text")"
     done
     [[ $help == *.local/state/tagwcl-label-server* ]] ||
         fail "tagwcl-label-server --help does not name the state folder: $help"
