@@ -4,7 +4,7 @@ labels one run after the other through the server to one recording printer
 on 127.0.0.1 (which answers the host status query as ready).
 
     bench/label_server_load.py [--tagwcl PATH] [--processes 20] [--labels 50]
-                               [--rounds 3]
+                               [--rounds 5]
 
 Checks that every label arrives exactly once, whole and alone on its
 connection; measures jobs per second, the 99th-percentile time of one tagwcl
@@ -16,7 +16,9 @@ puts into bench/RESULTS.md, and prints it.
 
 import argparse
 import concurrent.futures
+import os
 import pathlib
+import platform
 import subprocess
 import sys
 import tempfile
@@ -69,7 +71,7 @@ def main(argv):
     parser.add_argument("--tagwcl", default=str(ROOT / "build" / "release" / "client" / "tagwcl"))
     parser.add_argument("--processes", type=int, default=20)
     parser.add_argument("--labels", type=int, default=50)
-    parser.add_argument("--rounds", type=int, default=3)
+    parser.add_argument("--rounds", type=int, default=5)
     options = parser.parse_args(argv)
 
     folder = pathlib.Path(tempfile.mkdtemp(prefix="label-server-load."))
@@ -109,7 +111,10 @@ def main(argv):
     text = (f"{options.processes} tagwcl processes at once, {options.labels} labels each"
             " (one run per label), per round, through the label server to one recording"
             " printer (socket://, host status asked before each ZPL job). Every one of the"
-            f" {len(sent)} labels arrived exactly once, whole and alone on its connection.\n\n"
+            f" {len(sent)} labels arrived exactly once, whole and alone on its connection."
+            f" {os.cpu_count()} cores, load average at the end"
+            f" {' '.join(pathlib.Path('/proc/loadavg').read_text().split()[:3])}; the server"
+            f" under Python {platform.python_version()}.\n\n"
             + "\n".join(table) + "\n")
     results = ROOT / "bench" / "results"
     results.mkdir(exist_ok=True)

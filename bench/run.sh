@@ -197,7 +197,7 @@ done
 echo "job tagwcl bytes 10485760" >>"$results/counts.txt"
 
 # --- the label server under load ---------------------------------------------
-# (bench/label_server_load.py: 20 tagwcl processes x 50 labels, three rounds)
+# (bench/label_server_load.py: 20 tagwcl processes x 50 labels, five rounds)
 python3 "$root/bench/label_server_load.py" --tagwcl "${tagwcl_of[default]}" >/dev/null
 
 # --- the table -------------------------------------------------------------

@@ -7,11 +7,14 @@ label formats there are and which states a job can be in.
     .job-0002-HP4.prn.state   {"state": "failed", "reason": "...", "printer": "HP4"}
 
 Hidden files (a leading dot) are never jobs: states and pictures live there.
-A new job takes the number after the highest one in use, in the folder or
-earlier in this run, so a gap left by a deleted job is never filled and
-another process writing into the same folder is noticed.
+A new job takes the number after the last one given, by this server or
+another on the same folder (the file .last-number, under a file lock), or
+after the highest in the folder when that is higher: a gap left by a deleted
+job is never filled, a file is never replaced, and no job costs a look at
+the whole folder (which grows with every job).
 """
 
+import fcntl
 import json
 import os
 import pathlib
@@ -64,11 +67,17 @@ class Spool:
         self.folder = pathlib.Path(folder)
         self.folder.mkdir(parents=True, exist_ok=True)
         self.lock = threading.Lock()
+        self.counter = self.folder / ".last-number"
         self.number = self.highest_number()
 
     def highest_number(self):
-        names = (parse_name(name) for name in os.listdir(self.folder))
-        return max((name.number for name in names if name), default=0)
+        highest = 0
+        with os.scandir(self.folder) as entries:
+            for entry in entries:
+                name = parse_name(entry.name)
+                if name and name.number > highest:
+                    highest = name.number
+        return highest
 
     def write_labels(self, label_format, text):
         return self.write(label_format, LABEL_SUFFIX, text)
@@ -78,9 +87,13 @@ class Spool:
 
     def write(self, tag, suffix, data):
         """Writes a new job file with the state "spooled"; returns its name."""
-        with self.lock:
+        with self.lock, open(self.counter, "a+", encoding="ascii") as counter:
+            fcntl.flock(counter, fcntl.LOCK_EX)  # other servers on this folder wait
+            counter.seek(0)
+            given = counter.read().strip()
+            self.number = max(self.number, int(given) if given.isdigit() else 0)
             while True:
-                self.number = max(self.number, self.highest_number()) + 1
+                self.number += 1
                 name = str(JobName(self.number, safe_tag(tag), suffix))
                 try:
                     # "x": a file of that name, made meanwhile, is never replaced.
@@ -88,7 +101,11 @@ class Spool:
                         job.write(data)
                     break
                 except FileExistsError:
-                    continue
+                    # Written by something that does not count: look once.
+                    self.number = max(self.number, self.highest_number())
+            counter.seek(0)
+            counter.truncate()
+            counter.write(str(self.number))
         self.set_state(name, SPOOLED)
         return name
 

@@ -111,7 +111,8 @@ class RecordingPrinter:
                 return
             thread = threading.Thread(target=self._serve, args=(connection,), daemon=True)
             thread.start()
-            self.threads.append(thread)
+            # Only the threads still serving are kept, so a long run stays small.
+            self.threads = [alive for alive in self.threads if alive.is_alive()] + [thread]
 
     def _serve(self, connection):
         connection.settimeout(WAIT_SECONDS)

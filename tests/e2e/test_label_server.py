@@ -132,10 +132,15 @@ class Numbering(unittest.TestCase):
             spool.write("ascii", "txt", b"x\n")
         (self.folder / "job-0003-ascii.txt").unlink()
         self.assertEqual(spool.write("ascii", "txt", b"x\n"), "job-0004-ascii.txt")
-        # Another server on the same folder wrote job 7.
+        # Another server on the same folder wrote jobs 5 and 6, and job 7 was
+        # put there by hand.
+        other = label_spool.Spool(self.folder)
+        self.assertEqual([other.write("ascii", "txt", b"o\n") for _ in range(2)],
+                         ["job-0005-ascii.txt", "job-0006-ascii.txt"])
         self.place(["job-0007-ascii.txt"])
         self.assertEqual(spool.write("ascii", "txt", b"x\n"), "job-0008-ascii.txt")
         self.assertUntouched(["job-0007-ascii.txt"])
+        self.assertEqual((self.folder / "job-0006-ascii.txt").read_bytes(), b"o\n")
 
     def test_a_file_made_after_the_look_is_not_replaced(self):
         spool = label_spool.Spool(self.folder)
@@ -296,6 +301,9 @@ class Deadline(unittest.TestCase):
             except OSError:
                 ended = True
         self.assertTrue(ended, "the server kept the trickling connection")
+        # The socket is shut before the handler logs.
+        while "dropped" not in self.server.log() and time.monotonic() < deadline:
+            time.sleep(0.05)
         self.assertIn("dropped, nothing spooled", self.server.log())
         self.assertEqual(list((self.folder / "spool").glob("job-*")), [])
         # A request sent whole is served as before.
