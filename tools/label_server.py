@@ -30,8 +30,8 @@ and GET /about the printers (label_server_page.py). Python 3 standard
 library only (Debian's python3-cups when there, for CUPS queues); the
 certificates are made with the openssl command.
 
-A job is never overwritten: each takes the number after the highest in the
-spool and its file is created exclusively. One request line holds at most
+A job is never overwritten: each takes the next number (label_spool.py)
+and its file is created exclusively. One request line holds at most
 --longest-request bytes (414 beyond), and at most --connections requests are
 served at once; later connections wait in the listen queue. A request not
 read whole within --request-deadline seconds of its connection is dropped

@@ -85,6 +85,21 @@ class Service(unittest.TestCase):
                 self.assertEqual(self.service.answer(path), answer)
         self.assertEqual(self.spooled(), [])
 
+    def test_labels_without_a_label_printer_in_the_list_are_refused_unspooled(self):
+        only_pages = {"HP4": label_printers.SpoolPrinter("HP4", self.folder)}
+        service = label_server.LabelService(label_spool.Spool(self.folder), only_pages)
+        self.assertEqual(service.answer("/zpl/%5eXA/%5eXZ"), "0unknown printer labels")
+        self.assertEqual(self.spooled(), [])
+
+    def test_a_spool_printer_of_another_folder_gets_a_copy(self):
+        elsewhere = self.folder / "archive"
+        printers = {"labels": label_printers.SpoolPrinter("labels", elsewhere)}
+        service = label_server.LabelService(label_spool.Spool(self.folder), printers)
+        self.assertEqual(service.answer("/ascii/a"),
+                         "1accepted ascii, 1 line, spooled job-0001-ascii.txt")
+        self.assertEqual((elsewhere / "job-0001-ascii.txt").read_bytes(), b"a\n")
+        self.assertEqual((self.folder / "job-0001-ascii.txt").read_bytes(), b"a\n")
+
     def test_numbering_goes_on_after_a_restart(self):
         self.service.answer("/ascii/a")
         again = label_server.LabelService(label_spool.Spool(self.folder))
