@@ -19,6 +19,7 @@ import concurrent.futures
 import os
 import pathlib
 import platform
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -100,6 +101,7 @@ def main(argv):
         server.wait()
         log.close()
         printer.stop()
+        shutil.rmtree(folder, True)
     if sorted(received) != sorted(sent):
         missing = len(set(sent) - set(received))
         raise SystemExit(f"the printer received {len(received)} jobs for {len(sent)} labels,"
