@@ -106,7 +106,7 @@ TEST(LabelLayout, CommandsGiveTheirElements) {
         {"field block wraps and centres",
          zpl,
          "^XA^FO0,0^FB60,2,0,C^ADN,18,10^FDAB CD EF^FS^XZ",
-         {"text 0,0 60x18 'AB CD'", "text 18,18 24x18 'EF'"}},
+         {"text 1,0 60x18 'AB CD'", "text 19,18 24x18 'EF'"}},
         {"hex escapes", zpl, "^XA^FO0,0^FH^ADN^FDA_42C^FS^XZ", {"text 0,0 36x18 'ABC'"}},
         {"UTF-8 under ^CI28: one character",
          zpl,

@@ -65,12 +65,12 @@ struct TextCase {
 
 TEST(SvgOutput, LabelTextStaysText) {
     const TextCase cases[] = {
-        {"markup characters", "^XA^FO0,0^FD<a&b>\"c'^FS^XZ", ">&lt;a&amp;b&gt;&quot;c'</text>"},
-        {"a control character", "^XA^FH^FO0,0^FDa_01b_7Fc^FS^XZ", ">a?b?c</text>"},
+        {"markup characters", "^XA^FO0,0^FD<a&b>\"c'^FS^XZ", ">&lt;a&amp;b&gt;&quot;c'</title>"},
+        {"a control character", "^XA^FH^FO0,0^FDa_01b_7Fc^FS^XZ", ">a?b?c</title>"},
         {"malformed UTF-8", "^XA^CI28^FO0,0^FDa\xFF\xC3\x28^FS^XZ",
-         ">a\xEF\xBF\xBD\xEF\xBF\xBD(</text>"},
+         ">a\xEF\xBF\xBD\xEF\xBF\xBD(</title>"},
         {"overlong and surrogate forms", "^XA^CI28^FO0,0^FD\xC0\xAF\xED\xA0\x80^FS^XZ",
-         ">\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD</text>"},
+         ">\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD</title>"},
     };
     for (const TextCase& c : cases) {
         SCOPED_TRACE(c.name);

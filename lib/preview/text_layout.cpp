@@ -1,0 +1,211 @@
+#include "preview/text_layout.h"
+
+#include "preview/field_text.h"
+#include "preview/text_measure.h"
+
+namespace {
+
+// The printer's limits for a field block, and for where anything can be
+// placed: values past them are taken at the limit, so that no sum below
+// can overflow.
+constexpr int32_t largestLineCount = 9999;
+constexpr int32_t largestLineGap = 9999;
+constexpr int32_t largestIndent = 9999;
+constexpr int32_t largestBlockWidth = 32000;
+constexpr int64_t farthestDot = 1000000000;
+
+int32_t clampTo(int32_t value, int32_t lowest, int32_t highest) {
+    return value < lowest ? lowest : (value > highest ? highest : value);
+}
+
+int32_t placeDots(int64_t dots) {
+    return static_cast<int32_t>(dots < -farthestDot ? -farthestDot
+                                                    : (dots > farthestDot ? farthestDot : dots));
+}
+
+int32_t roundDots(double dots) {
+    return placeDots(static_cast<int64_t>(dots < 0 ? dots - 0.5 : dots + 0.5));
+}
+
+// One line of a block: its bytes, and where the following line starts.
+struct LineSpan {
+    int32_t length; // bytes of the line, the break left out
+    int32_t next;   // bytes from the line's start to the next line's start
+    bool forced;    // ended by "\&" (or, vertical, by each character)
+};
+
+bool breakAt(const char* text, int32_t count, int32_t at) {
+    return at + 1 < count && text[at] == '\\' && text[at + 1] == '&';
+}
+
+double inkWidth(const FontCell& cell, const char* text, int32_t count, double blankExtra) {
+    const LineInk ink = measureLine(cell, text, count, blankExtra);
+    return ink.right - ink.left;
+}
+
+// The next line from text: up to "\&", or the most whole words whose ink
+// fits width dots (at least one word, kept whole when it alone is wider).
+LineSpan nextLine(const char* text, int32_t count, const FontCell& cell, int32_t width) {
+    int32_t lastFit = -1;
+    for (int32_t at = 0; at <= count; at++) {
+        const bool end = at == count;
+        const bool forced = !end && breakAt(text, count, at);
+        if (!end && !forced && text[at] != ' ') {
+            continue;
+        }
+        // A hundredth of a dot of slack for the sums of scaled advances.
+        const bool fits = measureLine(cell, text, at, 0.0).right <= width + 0.01;
+        if (fits && !end && !forced) {
+            lastFit = at;
+            continue;
+        }
+        if (!fits && lastFit >= 0) {
+            return LineSpan{lastFit, lastFit + 1, false};
+        }
+        return LineSpan{at, forced ? at + 2 : (end ? at : at + 1), forced};
+    }
+    return LineSpan{count, count, false};
+}
+
+LineSpan oneCharacter(const char* text, int32_t count) {
+    int32_t at = 0;
+    (void)nextCodePoint(text, count, &at);
+    return LineSpan{at, at, true};
+}
+
+// Blanks between the line's first ink and its last, which 'J' widens.
+int32_t innerBlanks(const char* text, int32_t count) {
+    int32_t from = 0;
+    int32_t to = count;
+    while (from < to && text[from] == ' ') {
+        from++;
+    }
+    while (to > from && text[to - 1] == ' ') {
+        to--;
+    }
+    int32_t blanks = 0;
+    for (int32_t at = from; at < to; at++) {
+        blanks += text[at] == ' ' ? 1 : 0;
+    }
+    return blanks;
+}
+
+// Dots each blank of a justified line grows by so that its ink fills width.
+double justifiedExtra(const FontCell& cell, const char* text, int32_t count, int32_t width) {
+    const int32_t blanks = innerBlanks(text, count);
+    const double slack = width - inkWidth(cell, text, count, 0.0);
+    return blanks > 0 && slack > 0 ? slack / blanks : 0.0;
+}
+
+struct LinePlace {
+    double left;       // dots of the pen origin
+    int64_t top;       // dots of the cell's top
+    double blankExtra; // dots
+};
+
+int32_t addLine(dwLabelPicture& picture, const FontCell& cell, const LinePlace& line,
+                const char* text, int32_t count, uint32_t reverse) {
+    DrawnElement* element = picture.AddElement(elementText);
+    if (element == nullptr) {
+        return -1;
+    }
+    const int32_t index = picture.ElementTotal() - 1;
+    const int32_t textOffset = picture.AddText(text, count);
+    if (textOffset < 0) {
+        return -1;
+    }
+    element->x = roundDots(line.left);
+    element->y = placeDots(line.top);
+    element->width = roundDots(measureLine(cell, text, count, line.blankExtra).advance);
+    element->height = cell.height;
+    element->baseline = placeDots(line.top + baselineBelowTop(cell));
+    element->cellWidth = cell.width;
+    element->fixedPitch = cell.fixedPitch;
+    element->advance = cell.advance;
+    element->characterGap = cell.gap;
+    element->blankExtra = roundDots(line.blankExtra * 100);
+    element->textOffset = textOffset;
+    element->reverse = reverse;
+    return index;
+}
+
+// The field box on the label once turned about its start.
+void boxAfterTurn(const FieldPlace& place, int64_t top, int64_t width, int64_t height,
+                  TextFieldExtent& extent) {
+    const bool across = place.degrees == 90 || place.degrees == 270;
+    extent.left = place.x;
+    extent.top = top;
+    extent.right = place.x + (across ? height : width);
+    extent.bottom = top + (across ? width : height);
+}
+
+} // namespace
+
+bool layoutText(dwLabelPicture& picture, const FieldPlace& place, const FontCell& cell,
+                const char* text, int32_t count, const TextBlock& block,
+                TextFieldExtent* extent) {
+    const int32_t first = picture.ElementTotal();
+    const bool wrapped = block.width > 0 && block.vertical == 0;
+    const int32_t width = clampTo(block.width, 0, largestBlockWidth);
+    const int32_t maxLines =
+        block.vertical != 0 ? largestLineCount : clampTo(block.maxLines, 1, largestLineCount);
+    const int32_t indent = clampTo(block.hangingIndent, 0, largestIndent);
+    const int64_t lineStep =
+        static_cast<int64_t>(cell.height) + clampTo(block.lineGap, -largestLineGap, largestLineGap);
+    // A block placed at its baseline: that is the baseline of its last line.
+    int64_t top = place.y;
+    if (place.atBaseline) {
+        top = top - baselineBelowTop(cell) - (wrapped ? (maxLines - 1) * lineStep : 0);
+    }
+    int32_t lineIndex = 0;
+    int32_t at = 0;
+    double widest = 0.0;
+    do {
+        const int32_t available = width - (lineIndex > 0 ? indent : 0);
+        const LineSpan span = block.vertical != 0 ? oneCharacter(text + at, count - at)
+                              : wrapped ? nextLine(text + at, count - at, cell, available)
+                                        : LineSpan{count, count, false};
+        const bool last = at + span.next >= count;
+        LinePlace line{static_cast<double>(place.x) + (lineIndex > 0 && wrapped ? indent : 0), 0,
+                       0.0};
+        // Left-set lines start their pen at the block's edge, so leading blanks
+        // and a character's own side bearing show as on the printer; centred
+        // and right-set ones are placed by their ink.
+        const double bearing = measureLine(cell, text + at, span.length, 0.0).left;
+        if (wrapped && block.justify == 'J' && !last && !span.forced) {
+            line.blankExtra =
+                justifiedExtra(cell, text + at, span.length, available - roundDots(bearing));
+        }
+        const double lineWidth = inkWidth(cell, text + at, span.length, line.blankExtra);
+        if (wrapped && block.justify == 'C') {
+            line.left += (available - lineWidth) / 2 - bearing;
+        } else if (wrapped && block.justify == 'R') {
+            line.left += available - lineWidth - bearing;
+        }
+        // Lines past the last one print over it, as the printer does.
+        line.top = top + (lineIndex < maxLines ? lineIndex : maxLines - 1) * lineStep;
+        const bool drawn = block.dropExtra == 0 || lineIndex < maxLines;
+        if (drawn && addLine(picture, cell, line, text + at, span.length, place.reverse) < 0) {
+            return false;
+        }
+        widest = lineWidth > widest ? lineWidth : widest;
+        at += span.next < 1 ? 1 : span.next; // every line takes a byte: the loop ends
+        lineIndex++;
+    } while ((wrapped || block.vertical != 0) && at < count);
+    const int32_t lines = lineIndex < maxLines ? lineIndex : maxLines;
+    const int64_t boxHeight = lines * lineStep - (lineStep - cell.height);
+    const int32_t boxWidth = wrapped ? width : roundDots(widest);
+    turnField(picture, first, place, placeDots(top), boxWidth, placeDots(boxHeight));
+    if (extent != nullptr) {
+        extent->linesNeeded = lineIndex;
+        extent->linesAvailable = wrapped ? maxLines : lineIndex;
+        boxAfterTurn(place, top, boxWidth, boxHeight, *extent);
+    }
+    return true;
+}
+
+int32_t layoutTextLine(dwLabelPicture& picture, const FontCell& cell, int32_t x, int32_t top,
+                       const char* text, int32_t count, uint32_t reverse) {
+    const double bearing = measureLine(cell, text, count, 0.0).left;
+    return addLine(picture, cell, LinePlace{x - bearing, top, 0.0}, text, count, reverse);
+}
