@@ -141,17 +141,21 @@ void boxAfterTurn(const FieldPlace& place, int64_t top, int64_t width, int64_t h
 
 } // namespace
 
-bool layoutText(dwLabelPicture& picture, const FieldPlace& place, const FontCell& cell,
+bool layoutText(dwLabelPicture& picture, const FieldPlace& place, const FontCell& fieldCell,
                 const char* text, int32_t count, const TextBlock& block,
                 TextFieldExtent* extent) {
     const int32_t first = picture.ElementTotal();
+    // Set vertically, the gap between characters goes between the lines.
+    FontCell cell = fieldCell;
+    cell.gap = block.vertical != 0 ? 0 : fieldCell.gap;
+    const int32_t characterGap = block.vertical != 0 ? fieldCell.gap : 0;
     const bool wrapped = block.width > 0 && block.vertical == 0;
     const int32_t width = clampTo(block.width, 0, largestBlockWidth);
     const int32_t maxLines =
         block.vertical != 0 ? largestLineCount : clampTo(block.maxLines, 1, largestLineCount);
     const int32_t indent = clampTo(block.hangingIndent, 0, largestIndent);
-    const int64_t lineStep =
-        static_cast<int64_t>(cell.height) + clampTo(block.lineGap, -largestLineGap, largestLineGap);
+    const int64_t lineStep = static_cast<int64_t>(cell.height) + characterGap +
+                             clampTo(block.lineGap, -largestLineGap, largestLineGap);
     // A block placed at its baseline: that is the baseline of its last line.
     int64_t top = place.y;
     if (place.atBaseline) {

@@ -89,6 +89,14 @@ TEST(SvgOutput, OmissionGivesReportLineAndRedCorner) {
     EXPECT_NE(omitted.svg.find("fill=\"#d00\""), std::string::npos);
 }
 
+TEST(SvgOutput, InvertedLabelTurnsAboutItsCentre) {
+    const Drawn upright = draw(previewZpl, "^XA^PW400^LL300^FO0,0^GB10,10,10^FS^XZ");
+    const Drawn inverted = draw(previewZpl, "^XA^POI^PW400^LL300^FO0,0^GB10,10,10^FS^XZ");
+    const char* turn = "<g transform=\"translate(400 300) rotate(180)\">";
+    EXPECT_EQ(upright.svg.find(turn), std::string::npos);
+    EXPECT_NE(inverted.svg.find(turn), std::string::npos) << inverted.svg;
+}
+
 TEST(SvgOutput, TooManyLabelsFailWithAMessage) {
     std::string text;
     for (int i = 0; i < 65; i++) {
