@@ -15,7 +15,7 @@ import xml.etree.ElementTree as ElementTree
 from harness import LAUNCHER, SOURCE_ROOT, TERMINAL, ClientTestCase
 
 try:
-    from PIL import Image, ImageChops, ImageFont
+    from PIL import Image, ImageChops, ImageFilter, ImageFont
 except ImportError:  # tools/setup.sh installs python3-pil
     Image = None
 
@@ -41,6 +41,27 @@ def rasterise(svg_path, png_path):
     subprocess.run(["rsvg-convert", "-b", "white", "-w", view[2], "-h", view[3],
                     "-o", str(png_path), str(svg_path)], check=True, timeout=60)
     return Image.open(png_path).convert("RGB")
+
+
+CHROMIUM = shutil.which("chromium")
+
+
+def dark_dots(picture):
+    """255 where the picture is dark, 0 elsewhere."""
+    return picture.convert("L").point(lambda level: 255 if level < 128 else 0)
+
+
+def screenshot(svg_path, size, folder):
+    """The picture as Chromium shows it, one pixel per dot."""
+    page = pathlib.Path(folder) / "page.html"
+    page.write_text('<!DOCTYPE html><body style="margin:0"><img src="%s" width="%d" '
+                    'height="%d" style="display:block"></body>' % (svg_path.name, *size))
+    png = pathlib.Path(folder) / "browser.png"
+    subprocess.run([CHROMIUM, "--headless=new", "--no-sandbox", "--disable-gpu",
+                    "--hide-scrollbars", "--force-device-scale-factor=1",
+                    "--window-size=%d,%d" % size, "--screenshot=" + str(png), page.as_uri()],
+                   check=True, timeout=120, capture_output=True)
+    return Image.open(png).convert("RGB")
 
 
 def ink_columns(picture, top, bottom):
@@ -282,24 +303,46 @@ class GoldenPictures(ClientTestCase):
         ("parcel.epl", "-epl", False),
     ]
 
-    def test_labels_draw_as_reviewed(self):
+    def check_labels(self, check):
+        """check(name, preview, rasterised preview) for each label, in a
+        subtest of its own."""
         for name, language, has_qr in self.CASES:
             with self.subTest(name):
                 if has_qr and LAUNCHER:
                     self.skipTest("the Windows program has no QR library to draw this label's QR")
                 picture_path = self.folder / "label.svg"
                 label = (self.GOLDEN / name).read_bytes()
-                result = self.run_client([language, "--preview=" + str(picture_path)],
-                                         stdin=label)
-                self.assertAccepted(result)
-                drawn = rasterise(picture_path, self.folder / "label.png")
-                expected = Image.open(self.GOLDEN / (pathlib.Path(name).stem + ".png"))
-                expected = expected.convert("RGB")
-                self.assertEqual(drawn.size, expected.size)
-                difference = ImageChops.difference(drawn, expected)
-                changed = sum(1 for level in difference.convert("L").getdata() if level)
-                self.assertEqual(changed, 0, "%d dots differ, within %s" %
-                                 (changed, difference.getbbox()))
+                self.assertAccepted(self.run_client([language, "--preview=" + str(picture_path)],
+                                                    stdin=label))
+                check(name, picture_path, rasterise(picture_path, self.folder / "label.png"))
+
+    def test_labels_draw_as_reviewed(self):
+        def check(name, _, drawn):
+            expected = Image.open(self.GOLDEN / (pathlib.Path(name).stem + ".png")).convert("RGB")
+            self.assertEqual(drawn.size, expected.size)
+            difference = ImageChops.difference(drawn, expected)
+            changed = sum(1 for level in difference.convert("L").getdata() if level)
+            self.assertEqual(changed, 0, "%d dots differ, within %s" %
+                             (changed, difference.getbbox()))
+        self.check_labels(check)
+
+    @unittest.skipIf(CHROMIUM is None, "no Chromium to compare with: tools/setup.sh installs it")
+    def test_chromium_draws_the_same_dots(self):
+        # The two rasterisers round a dot on an outline's edge each its own
+        # way; anything more (a font of the viewer's, a shifted line) moves
+        # dots away from the edges, or many of them.
+        def check(_, picture_path, drawn):
+            reference = dark_dots(drawn)
+            browser = dark_dots(screenshot(picture_path, reference.size, self.folder))
+            difference = ImageChops.difference(reference, browser)
+            changed = sum(1 for dot in difference.getdata() if dot)
+            ink = sum(1 for dot in reference.getdata() if dot)
+            self.assertLess(changed, ink / 100, "%d of %d dots differ" % (changed, ink))
+            edges = ImageChops.difference(reference.filter(ImageFilter.MaxFilter(7)),
+                                          reference.filter(ImageFilter.MinFilter(7)))
+            inside = ImageChops.multiply(difference, ImageChops.invert(edges))
+            self.assertIsNone(inside.getbbox(), "dots differ away from any edge")
+        self.check_labels(check)
 
 
 if __name__ == "__main__":
