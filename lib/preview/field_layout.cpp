@@ -4,6 +4,8 @@
 #include "preview/text_layout.h"
 #include "preview/text_measure.h"
 
+#include <cmath>
+
 void turnField(dwLabelPicture& picture, int32_t first, const FieldPlace& place, int32_t top,
                int32_t width, int32_t height) {
     if (place.degrees == 0) {
@@ -50,7 +52,7 @@ bool layoutBars(dwLabelPicture& picture, const FieldPlace& place, const BarcodeR
         }
         const FontCell cell = fixedCell(lineHeight, advance);
         const LineInk ink = measureLine(cell, row.shown, row.shownLength, 0.0);
-        const auto lineWidth = static_cast<int32_t>(ink.right - ink.left + 0.5);
+        const auto lineWidth = static_cast<int32_t>(std::lround(ink.right - ink.left));
         const int32_t lineTop = lineAbove ? fieldTop : barsTop + barHeight + row.guardExtra;
         if (layoutTextLine(picture, cell, place.x + (width - lineWidth) / 2, lineTop, row.shown,
                            row.shownLength, place.reverse) < 0) {

@@ -8,6 +8,8 @@
 #include "preview/text_measure.h"
 #include "text/bounded_text.h"
 
+#include <cmath>
+
 namespace {
 
 // The gap between labels, and the corner marks, in millimetres.
@@ -68,7 +70,7 @@ class SvgOut {
     }
     // dots rounded to hundredths, without trailing zeros: 12.5 gives "12.5".
     void Hundredths(double dots) {
-        const auto hundredths = static_cast<int64_t>(dots < 0 ? dots * 100 - 0.5 : dots * 100 + 0.5);
+        const int64_t hundredths = std::llround(dots * 100);
         const int64_t magnitude = hundredths < 0 ? -hundredths : hundredths;
         *this << (hundredths < 0 ? "-" : "") << static_cast<int32_t>(magnitude / 100);
         const auto fraction = static_cast<int32_t>(magnitude % 100);

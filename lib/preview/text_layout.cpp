@@ -3,6 +3,8 @@
 #include "preview/field_text.h"
 #include "preview/text_measure.h"
 
+#include <cmath>
+
 namespace {
 
 // The printer's limits for a field block, and for where anything can be
@@ -24,7 +26,7 @@ int32_t placeDots(int64_t dots) {
 }
 
 int32_t roundDots(double dots) {
-    return placeDots(static_cast<int64_t>(dots < 0 ? dots - 0.5 : dots + 0.5));
+    return placeDots(std::llround(dots));
 }
 
 // One line of a block: its bytes, and where the following line starts.
@@ -129,14 +131,32 @@ int32_t addLine(dwLabelPicture& picture, const FontCell& cell, const LinePlace& 
     return index;
 }
 
-// The field box on the label once turned about its start.
+// The field box on the label after its turn: about its top-left corner
+// and moved back to start there, or for a typeset field about the baseline
+// origin, which stays put.
 void boxAfterTurn(const FieldPlace& place, int64_t top, int64_t width, int64_t height,
                   TextFieldExtent& extent) {
-    const bool across = place.degrees == 90 || place.degrees == 270;
-    extent.left = place.x;
-    extent.top = top;
-    extent.right = place.x + (across ? height : width);
-    extent.bottom = top + (across ? width : height);
+    const int64_t x = place.x;
+    const int64_t across = place.degrees == 90 || place.degrees == 270 ? height : width;
+    const int64_t down = place.degrees == 90 || place.degrees == 270 ? width : height;
+    extent = TextFieldExtent{extent.linesNeeded, extent.linesAvailable, x, top, x + across,
+                             top + down};
+    if (!place.atBaseline || place.degrees == 0) {
+        return;
+    }
+    // Corners relative to the origin (x, y), turned clockwise.
+    const int64_t up = place.y - top;       // of the box above the origin
+    const int64_t below = top + height - place.y;
+    if (place.degrees == 90) {
+        extent = TextFieldExtent{extent.linesNeeded, extent.linesAvailable, x - below,
+                                 place.y, x + up, place.y + width};
+    } else if (place.degrees == 180) {
+        extent = TextFieldExtent{extent.linesNeeded, extent.linesAvailable, x - width,
+                                 place.y - below, x, place.y + up};
+    } else {
+        extent = TextFieldExtent{extent.linesNeeded, extent.linesAvailable, x - up,
+                                 place.y - width, x + below, place.y};
+    }
 }
 
 } // namespace
@@ -199,7 +219,13 @@ bool layoutText(dwLabelPicture& picture, const FieldPlace& place, const FontCell
     const int32_t lines = lineIndex < maxLines ? lineIndex : maxLines;
     const int64_t boxHeight = lines * lineStep - (lineStep - cell.height);
     const int32_t boxWidth = wrapped ? width : roundDots(widest);
-    turnField(picture, first, place, placeDots(top), boxWidth, placeDots(boxHeight));
+    // A typeset field turns about its baseline origin; one placed by its
+    // top-left corner keeps that corner where it is.
+    if (place.atBaseline) {
+        turnField(picture, first, place, place.y, 0, 0);
+    } else {
+        turnField(picture, first, place, placeDots(top), boxWidth, placeDots(boxHeight));
+    }
     if (extent != nullptr) {
         extent->linesNeeded = lineIndex;
         extent->linesAvailable = wrapped ? maxLines : lineIndex;
@@ -212,4 +238,9 @@ int32_t layoutTextLine(dwLabelPicture& picture, const FontCell& cell, int32_t x,
                        const char* text, int32_t count, uint32_t reverse) {
     const double bearing = measureLine(cell, text, count, 0.0).left;
     return addLine(picture, cell, LinePlace{x - bearing, top, 0.0}, text, count, reverse);
+}
+
+bool outsideLabel(const TextFieldExtent& extent, const LabelSheet& label) {
+    return extent.right <= 0 || extent.bottom <= 0 || extent.left >= label.width ||
+           extent.top >= label.height;
 }

@@ -43,6 +43,8 @@ struct TextFieldExtent {
 [[nodiscard]] bool layoutText(dwLabelPicture& picture, const FieldPlace& place,
                               const FontCell& cell, const char* text, int32_t count,
                               const TextBlock& block, TextFieldExtent* extent);
+// True when the field's box misses the label entirely.
+bool outsideLabel(const TextFieldExtent& extent, const LabelSheet& label);
 // One line of text with its ink starting at x (the pen origin that places
 // it there is the element's x) and its cell's top at top,
 // unturned (a barcode's interpretation line); the element's index or -1.

@@ -157,8 +157,7 @@ void drawText(ZplState& state, const char* data, int32_t count) {
     state.failed = !layoutText(*state.picture, placeOf(state, degrees), cell,
                                field.reversed ? turned : shown, length, block, &extent);
     const LabelSheet& label = state.picture->Label(state.picture->LabelCount() - 1);
-    if (!state.failed && (extent.right <= 0 || extent.bottom <= 0 || extent.left >= label.width ||
-                          extent.top >= label.height)) {
+    if (!state.failed && outsideLabel(extent, label)) {
         state.picture->NoteOmitted("^FD", field.line, "outside the label");
     }
 }

@@ -281,6 +281,8 @@ TEST(LabelLayout, WhatIsNotDrawnIsReportedAndMarked) {
          zpl,
          "^XA^FT10,10^A0N,1000000,1000000^FB100,1000000,1000000^FDhello world foo^FS^XZ",
          "^FD at line 1: not drawn, outside the label\n"},
+        {"EPL text past the label's edge", epl, "N\nq400\nA500,10,0,3,1,1,N,\"far\"\nP1\n",
+         "A at line 3: not drawn, outside the label\n"},
         {"EPL graphic", epl, "N\nGW0,0,1,1,\xFF\nP1\n", "GW at line 2: not drawn\n"},
         {"EPL soft font", epl, "N\nA0,0,0,a,1,1,N,\"x\"\nP1\n",
          "A at line 2: not drawn, font not resident\n"},

@@ -97,6 +97,17 @@ TEST(SvgOutput, InvertedLabelTurnsAboutItsCentre) {
     EXPECT_NE(inverted.svg.find(turn), std::string::npos) << inverted.svg;
 }
 
+// ^FO keeps the turned field's top-left corner at the origin; ^FT turns the
+// text about its baseline origin, which stays where it is.
+TEST(SvgOutput, TurnedTextAboutItsOrigin) {
+    const Drawn corner = draw(previewZpl, "^XA^FO100,200^A0R,40,40^FDUp^FS^XZ");
+    const Drawn baseline = draw(previewZpl, "^XA^FT100,200^A0R,40,40^FDUp^FS^XZ");
+    EXPECT_NE(corner.svg.find("translate(140 200) rotate(90) translate(-100 -200)"),
+              std::string::npos);
+    EXPECT_NE(baseline.svg.find("translate(100 200) rotate(90) translate(-100 -200)"),
+              std::string::npos);
+}
+
 TEST(SvgOutput, TooManyLabelsFailWithAMessage) {
     std::string text;
     for (int i = 0; i < 65; i++) {
