@@ -148,7 +148,8 @@ void writeFace(FILE* out, const FaceTables& tables, const char* prefix) {
             std::fputc('\n', out);
         }
     }
-    std::fprintf(out, "\n};\n\n// code, advance, ink left, ink right, first verb, verbs, first point\n");
+    std::fprintf(out,
+                 "\n};\n\n// code, advance, ink left, ink right, first verb, verbs, first point\n");
     std::fprintf(out, "const Glyph %sGlyphs[] = {\n", prefix);
     for (const Glyph& g : tables.glyphs) {
         std::fprintf(out, "    {0x%04X, %d, %d, %d, %d, %d, %d},\n", g.code, g.advance, g.inkLeft,

@@ -4,8 +4,8 @@
 #include "preview/command_fields.h"
 #include "preview/field_layout.h"
 #include "preview/field_text.h"
-#include "preview/text_layout.h"
 #include "preview/label_readers.h"
+#include "preview/text_layout.h"
 #include "text/bounded_text.h"
 
 #include <cstring>

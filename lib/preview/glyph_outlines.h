@@ -13,21 +13,21 @@
 #include <cstdint>
 
 struct Glyph {
-    uint32_t code;       // Unicode code point
-    int32_t advance;     // font units from this character's pen position to the next
-    int32_t inkLeft;     // font units from the pen position to the leftmost ink; 0 for a blank
-    int32_t inkRight;    // font units from the pen position to the rightmost ink; 0 for a blank
-    int32_t firstVerb;   // index into the face's verbs
-    int32_t verbCount;   //
-    int32_t firstPoint;  // index of the first x in the face's points (x, y pairs)
+    uint32_t code;      // Unicode code point
+    int32_t advance;    // font units from this character's pen position to the next
+    int32_t inkLeft;    // font units from the pen position to the leftmost ink; 0 for a blank
+    int32_t inkRight;   // font units from the pen position to the rightmost ink; 0 for a blank
+    int32_t firstVerb;  // index into the face's verbs
+    int32_t verbCount;  //
+    int32_t firstPoint; // index of the first x in the face's points (x, y pairs)
 };
 
 struct OutlineFace {
-    const char* name;     // the font the outlines come from
-    int32_t unitsPerEm;   // font units of the em square
-    const Glyph* glyphs;  // ascending by code
-    int32_t glyphCount;   //
-    const char* verbs;    // 'M', 'L', 'Q', 'C', 'Z'
+    const char* name;      // the font the outlines come from
+    int32_t unitsPerEm;    // font units of the em square
+    const Glyph* glyphs;   // ascending by code
+    int32_t glyphCount;    //
+    const char* verbs;     // 'M', 'L', 'Q', 'C', 'Z'
     const int16_t* points; // x, y pairs in font units
 };
 

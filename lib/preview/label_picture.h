@@ -66,8 +66,8 @@ struct LabelSheet {
     int32_t height;       // dots
     int32_t firstElement; // index into the elements
     int32_t elementCount;
-    uint32_t omitted; // 1: something on this label was not drawn
-    uint32_t hasText; // 1: fonts on this label are approximated
+    uint32_t omitted;  // 1: something on this label was not drawn
+    uint32_t hasText;  // 1: fonts on this label are approximated
     uint32_t inverted; // 1: the whole label is printed turned by 180 degrees (^PO I)
 };
 

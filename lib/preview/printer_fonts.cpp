@@ -33,7 +33,9 @@ int32_t multipleFor(int32_t size, int32_t cell) {
         return 0;
     }
     const int64_t multiple = (static_cast<int64_t>(size) + cell / 2) / cell;
-    return multiple < 1 ? 1 : (multiple > largestMultiple ? largestMultiple : static_cast<int32_t>(multiple));
+    return multiple < 1
+               ? 1
+               : (multiple > largestMultiple ? largestMultiple : static_cast<int32_t>(multiple));
 }
 
 FontCell bitmapCell(const BitmapFont& font, int32_t up, int32_t across, int32_t dotsPerMm) {

@@ -75,7 +75,8 @@ class SvgOut {
         *this << (hundredths < 0 ? "-" : "") << static_cast<int32_t>(magnitude / 100);
         const auto fraction = static_cast<int32_t>(magnitude % 100);
         if (fraction != 0) {
-            *this << (fraction < 10 ? ".0" : ".") << (fraction % 10 == 0 ? fraction / 10 : fraction);
+            *this << (fraction < 10 ? ".0" : ".")
+                  << (fraction % 10 == 0 ? fraction / 10 : fraction);
         }
     }
     bool Ok() const { return ok; }
@@ -216,7 +217,8 @@ void writeGlyph(SvgOut& out, const OutlineFace& face, const Glyph& glyph, double
     const int16_t* points = face.points + glyph.firstPoint;
     for (int32_t verb = 0; verb < glyph.verbCount; verb++) {
         const char command = face.verbs[glyph.firstVerb + verb];
-        const int32_t pointCount = command == 'C' ? 3 : (command == 'Q' ? 2 : (command == 'Z' ? 0 : 1));
+        const int32_t pointCount =
+            command == 'C' ? 3 : (command == 'Q' ? 2 : (command == 'Z' ? 0 : 1));
         const char name[2] = {command, '\0'};
         out << name;
         for (int32_t point = 0; point < pointCount; point++) {

@@ -139,97 +139,124 @@ void boxAfterTurn(const FieldPlace& place, int64_t top, int64_t width, int64_t h
     const int64_t x = place.x;
     const int64_t across = place.degrees == 90 || place.degrees == 270 ? height : width;
     const int64_t down = place.degrees == 90 || place.degrees == 270 ? width : height;
-    extent = TextFieldExtent{extent.linesNeeded, extent.linesAvailable, x, top, x + across,
-                             top + down};
+    extent =
+        TextFieldExtent{extent.linesNeeded, extent.linesAvailable, x, top, x + across, top + down};
     if (!place.atBaseline || place.degrees == 0) {
         return;
     }
     // Corners relative to the origin (x, y), turned clockwise.
-    const int64_t up = place.y - top;       // of the box above the origin
+    const int64_t up = place.y - top; // of the box above the origin
     const int64_t below = top + height - place.y;
     if (place.degrees == 90) {
-        extent = TextFieldExtent{extent.linesNeeded, extent.linesAvailable, x - below,
-                                 place.y, x + up, place.y + width};
+        extent = TextFieldExtent{
+            extent.linesNeeded, extent.linesAvailable, x - below, place.y, x + up, place.y + width};
     } else if (place.degrees == 180) {
-        extent = TextFieldExtent{extent.linesNeeded, extent.linesAvailable, x - width,
-                                 place.y - below, x, place.y + up};
+        extent = TextFieldExtent{
+            extent.linesNeeded, extent.linesAvailable, x - width, place.y - below, x, place.y + up};
     } else {
-        extent = TextFieldExtent{extent.linesNeeded, extent.linesAvailable, x - up,
-                                 place.y - width, x + below, place.y};
+        extent = TextFieldExtent{
+            extent.linesNeeded, extent.linesAvailable, x - up, place.y - width, x + below, place.y};
     }
+}
+
+// A block's measures, each within the printer's limits.
+struct BlockShape {
+    bool wrapped;     // lines are wrapped at the width
+    int32_t width;    // dots
+    int32_t maxLines; // lines the block holds
+    int32_t indent;   // dots the lines after the first start further in
+    int64_t lineStep; // dots from one line's top to the next one's
+    int64_t top;      // dots of the first line's top
+};
+
+BlockShape shapeOf(const FieldPlace& place, const FontCell& cell, const TextBlock& block,
+                   int32_t characterGap) {
+    BlockShape shape{};
+    shape.wrapped = block.width > 0 && block.vertical == 0;
+    shape.width = clampTo(block.width, 0, largestBlockWidth);
+    shape.maxLines =
+        block.vertical != 0 ? largestLineCount : clampTo(block.maxLines, 1, largestLineCount);
+    shape.indent = shape.wrapped ? clampTo(block.hangingIndent, 0, largestIndent) : 0;
+    shape.lineStep = static_cast<int64_t>(cell.height) + (block.vertical != 0 ? characterGap : 0) +
+                     clampTo(block.lineGap, -largestLineGap, largestLineGap);
+    // A block placed at its baseline: that is the baseline of its last line.
+    shape.top = place.y;
+    if (place.atBaseline) {
+        shape.top -=
+            baselineBelowTop(cell) + (shape.wrapped ? (shape.maxLines - 1) * shape.lineStep : 0);
+    }
+    return shape;
+}
+
+// The pen origin of a line within the width available to it, and how much
+// its blanks widen. Left-set lines start their pen at the block's edge, so
+// leading blanks and a character's own side bearing show as on the
+// printer; centred and right-set ones are placed by their ink.
+LinePlace placeLine(const FontCell& cell, char justify, bool justified, const char* text,
+                    int32_t count, int32_t available) {
+    LinePlace line{0.0, 0, 0.0};
+    const double bearing = measureLine(cell, text, count, 0.0).left;
+    if (justified) {
+        line.blankExtra = justifiedExtra(cell, text, count, available - roundDots(bearing));
+    }
+    const double lineWidth = inkWidth(cell, text, count, line.blankExtra);
+    if (justify == 'C') {
+        line.left = (available - lineWidth) / 2 - bearing;
+    } else if (justify == 'R') {
+        line.left = available - lineWidth - bearing;
+    }
+    return line;
 }
 
 } // namespace
 
 bool layoutText(dwLabelPicture& picture, const FieldPlace& place, const FontCell& fieldCell,
-                const char* text, int32_t count, const TextBlock& block,
-                TextFieldExtent* extent) {
+                const char* text, int32_t count, const TextBlock& block, TextFieldExtent* extent) {
     const int32_t first = picture.ElementTotal();
     // Set vertically, the gap between characters goes between the lines.
     FontCell cell = fieldCell;
     cell.gap = block.vertical != 0 ? 0 : fieldCell.gap;
-    const int32_t characterGap = block.vertical != 0 ? fieldCell.gap : 0;
-    const bool wrapped = block.width > 0 && block.vertical == 0;
-    const int32_t width = clampTo(block.width, 0, largestBlockWidth);
-    const int32_t maxLines =
-        block.vertical != 0 ? largestLineCount : clampTo(block.maxLines, 1, largestLineCount);
-    const int32_t indent = clampTo(block.hangingIndent, 0, largestIndent);
-    const int64_t lineStep = static_cast<int64_t>(cell.height) + characterGap +
-                             clampTo(block.lineGap, -largestLineGap, largestLineGap);
-    // A block placed at its baseline: that is the baseline of its last line.
-    int64_t top = place.y;
-    if (place.atBaseline) {
-        top = top - baselineBelowTop(cell) - (wrapped ? (maxLines - 1) * lineStep : 0);
-    }
+    const BlockShape shape = shapeOf(place, cell, block, fieldCell.gap);
     int32_t lineIndex = 0;
     int32_t at = 0;
     double widest = 0.0;
     do {
-        const int32_t available = width - (lineIndex > 0 ? indent : 0);
+        const int32_t available = shape.width - (lineIndex > 0 ? shape.indent : 0);
         const LineSpan span = block.vertical != 0 ? oneCharacter(text + at, count - at)
-                              : wrapped ? nextLine(text + at, count - at, cell, available)
-                                        : LineSpan{count, count, false};
-        const bool last = at + span.next >= count;
-        LinePlace line{static_cast<double>(place.x) + (lineIndex > 0 && wrapped ? indent : 0), 0,
-                       0.0};
-        // Left-set lines start their pen at the block's edge, so leading blanks
-        // and a character's own side bearing show as on the printer; centred
-        // and right-set ones are placed by their ink.
-        const double bearing = measureLine(cell, text + at, span.length, 0.0).left;
-        if (wrapped && block.justify == 'J' && !last && !span.forced) {
-            line.blankExtra =
-                justifiedExtra(cell, text + at, span.length, available - roundDots(bearing));
-        }
-        const double lineWidth = inkWidth(cell, text + at, span.length, line.blankExtra);
-        if (wrapped && block.justify == 'C') {
-            line.left += (available - lineWidth) / 2 - bearing;
-        } else if (wrapped && block.justify == 'R') {
-            line.left += available - lineWidth - bearing;
-        }
+                              : shape.wrapped     ? nextLine(text + at, count - at, cell, available)
+                                                  : LineSpan{count, count, false};
+        const bool justified =
+            shape.wrapped && block.justify == 'J' && at + span.next < count && !span.forced;
+        LinePlace line = placeLine(cell, shape.wrapped ? block.justify : 'L', justified, text + at,
+                                   span.length, available);
+        line.left += place.x + (lineIndex > 0 ? shape.indent : 0);
         // Lines past the last one print over it, as the printer does.
-        line.top = top + (lineIndex < maxLines ? lineIndex : maxLines - 1) * lineStep;
-        const bool drawn = block.dropExtra == 0 || lineIndex < maxLines;
+        line.top = shape.top +
+                   (lineIndex < shape.maxLines ? lineIndex : shape.maxLines - 1) * shape.lineStep;
+        const bool drawn = block.dropExtra == 0 || lineIndex < shape.maxLines;
         if (drawn && addLine(picture, cell, line, text + at, span.length, place.reverse) < 0) {
             return false;
         }
-        widest = lineWidth > widest ? lineWidth : widest;
+        const double right =
+            line.left - place.x + measureLine(cell, text + at, span.length, line.blankExtra).right;
+        widest = right > widest ? right : widest;
         at += span.next < 1 ? 1 : span.next; // every line takes a byte: the loop ends
         lineIndex++;
-    } while ((wrapped || block.vertical != 0) && at < count);
-    const int32_t lines = lineIndex < maxLines ? lineIndex : maxLines;
-    const int64_t boxHeight = lines * lineStep - (lineStep - cell.height);
-    const int32_t boxWidth = wrapped ? width : roundDots(widest);
+    } while ((shape.wrapped || block.vertical != 0) && at < count);
+    const int32_t lines = lineIndex < shape.maxLines ? lineIndex : shape.maxLines;
+    const int64_t boxHeight = lines * shape.lineStep - (shape.lineStep - cell.height);
+    const int32_t boxWidth = shape.wrapped ? shape.width : roundDots(widest);
     // A typeset field turns about its baseline origin; one placed by its
     // top-left corner keeps that corner where it is.
     if (place.atBaseline) {
         turnField(picture, first, place, place.y, 0, 0);
     } else {
-        turnField(picture, first, place, placeDots(top), boxWidth, placeDots(boxHeight));
+        turnField(picture, first, place, placeDots(shape.top), boxWidth, placeDots(boxHeight));
     }
     if (extent != nullptr) {
         extent->linesNeeded = lineIndex;
-        extent->linesAvailable = wrapped ? maxLines : lineIndex;
-        boxAfterTurn(place, top, boxWidth, boxHeight, *extent);
+        extent->linesAvailable = shape.wrapped ? shape.maxLines : lineIndex;
+        boxAfterTurn(place, shape.top, boxWidth, boxHeight, *extent);
     }
     return true;
 }

@@ -27,8 +27,7 @@ double downScale(const FontCell& cell) {
 }
 
 double penStep(const FontCell& cell, const Glyph& glyph, double blankExtra) {
-    const double advance =
-        cell.fixedPitch != 0 ? cell.advance : glyph.advance * acrossScale(cell);
+    const double advance = cell.fixedPitch != 0 ? cell.advance : glyph.advance * acrossScale(cell);
     return advance + cell.gap + (glyph.code == ' ' ? blankExtra : 0.0);
 }
 

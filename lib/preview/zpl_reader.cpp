@@ -135,9 +135,8 @@ void drawText(ZplState& state, const char* data, int32_t count) {
     Field& field = state.field;
     const char font = field.fontName != 0 ? field.fontName : state.defaultFont;
     const bool own = field.fontName != 0;
-    FontCell cell =
-        zplFont(font, own ? field.fontHeight : state.defaultHeight,
-                own ? field.fontWidth : state.defaultWidth, state.picture->DotsPerMm());
+    FontCell cell = zplFont(font, own ? field.fontHeight : state.defaultHeight,
+                            own ? field.fontWidth : state.defaultWidth, state.picture->DotsPerMm());
     cell.gap = field.characterGap;
     char shown[dataCapacity * 3 + 1];
     const int32_t length = toUtf8(data, count, state.utf8, shown, sizeof shown);
