@@ -6,9 +6,9 @@
 
 #include "preview/field_text.h"
 #include "preview/text_measure.h"
-#include "text/bounded_text.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -236,7 +236,7 @@ void writeGlyph(SvgOut& out, const OutlineFace& face, const Glyph& glyph, double
 // itself stays in the title, for finding and copying.
 void writeOutlines(SvgOut& out, const FontCell& cell, const char* text, double pen,
                    int32_t baseline, double blankExtra) {
-    const auto count = static_cast<int32_t>(textLength(text));
+    const auto count = static_cast<int32_t>(std::strlen(text));
     const OutlineFace& face = faceOf(cell);
     const double across = acrossScale(cell);
     const double down = downScale(cell);
@@ -296,7 +296,7 @@ void writeMarks(SvgOut& out, const LabelSheet& label, int32_t dotsPerMm) {
     if (label.hasText != 0) {
         constexpr const char* note = "fonts approximated";
         const FontCell cell{2 * dotsPerMm, 2 * dotsPerMm, 0, 0, 0};
-        const LineInk ink = measureLine(cell, note, textLength(note), 0.0);
+        const LineInk ink = measureLine(cell, note, static_cast<int32_t>(std::strlen(note)), 0.0);
         writeOutlines(out, cell, note, label.width - dotsPerMm - ink.right,
                       label.height - dotsPerMm, 0.0);
         out << " fill=\"#999\"/>\n";
