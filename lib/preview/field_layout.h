@@ -1,7 +1,6 @@
 #pragma once
-// Fields laid out as picture elements: barcodes and QR symbols (text lines
-// in text_layout.h),
-// placed at the field origin and turned with the field.
+// Fields laid out as picture elements: barcodes and QR symbols, placed at
+// the field origin and turned with the field (text fields: text_layout.h).
 
 #include "preview/barcode_row.h"
 #include "preview/label_picture.h"

@@ -14,8 +14,9 @@
 // but the last and those "\&" ends). "\&" breaks a line. Lines after the
 // first start hangingIndent dots in. Lines past maxLines print over the last
 // one, as the printer does, or with dropExtra (a ^TB block) are left out.
-// A block of width 0 is one line as long as the text.
-// Example: "AB CD EF" in font D (ink about 22 dots a pair) in a block 60
+// A block of width 0 is one line as long as the text. A left-set line's pen
+// starts at the block's edge; centred and right-set lines are placed by
+// their ink. Example: "AB CD EF" in font D (ink about 22 dots a pair) in a block 60
 // wide gives "AB CD" and "EF".
 struct TextBlock {
     int32_t width;         // dots; 0: no block
