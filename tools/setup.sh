@@ -9,9 +9,12 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ libgtest-dev libssl-dev openssl ca-certificates python3)
+# The preview's glyph tables are made at build time with FreeType from two
+# DejaVu faces (the condensed bold one is in the extra package).
+packages+=(libfreetype-dev fonts-dejavu-core fonts-dejavu-extra)
 # Label previews: the QR library (loaded at run time), and for their tests an
-# SVG rasteriser, a barcode reader, fonts and a headless browser.
-packages+=(libqrencode-dev librsvg2-bin zbar-tools fonts-dejavu-core chromium)
+# SVG rasteriser and a PNG reader (PIL), a barcode reader and a headless browser.
+packages+=(libqrencode-dev librsvg2-bin python3-pil zbar-tools chromium)
 # Analysis and fuzzing: clang with libFuzzer (libclang-rt-dev), clang-tidy,
 # cppcheck, valgrind.
 packages+=(clang libclang-rt-dev clang-tidy cppcheck valgrind)

@@ -1,8 +1,8 @@
 // Plain label lines, drawn one under another in a fixed-pitch font.
 
-#include "preview/field_layout.h"
 #include "preview/field_text.h"
 #include "preview/label_readers.h"
+#include "preview/text_layout.h"
 
 namespace {
 
@@ -41,8 +41,9 @@ bool readAsciiLines(const char* text, int32_t length, dwLabelPicture& picture) {
         }
         char shown[lineCapacity * 3 + 1];
         const int32_t shownLength = toUtf8(raw, count, true, shown, sizeof shown);
-        if (shownLength > 0 && !layoutText(picture, FieldPlace{margin, top, false, 0, 0}, cell,
-                                           shown, shownLength, TextBlock{0, 1, 0, 'L'})) {
+        if (shownLength > 0 &&
+            !layoutText(picture, FieldPlace{margin, top, false, 0, 0}, cell, shown, shownLength,
+                        TextBlock{0, 1, 0, 'L', 0, 0, 0}, nullptr)) {
             return false;
         }
         top += cell.height + cell.height / 4;

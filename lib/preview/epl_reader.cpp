@@ -5,6 +5,7 @@
 #include "preview/field_layout.h"
 #include "preview/field_text.h"
 #include "preview/label_readers.h"
+#include "preview/text_layout.h"
 #include "text/bounded_text.h"
 
 #include <cstring>
@@ -80,7 +81,13 @@ void drawText(EplState& state, const CommandFields& p, const char* data, int32_t
     const FieldPlace place{fieldNumber(p, 0, 0), fieldNumber(p, 1, 0), false,
                            degreesOf(fieldNumber(p, 2, 0)), 0};
     const int32_t first = state.picture->ElementTotal();
-    state.failed = !layoutText(*state.picture, place, cell, shown, length, TextBlock{0, 1, 0, 'L'});
+    TextFieldExtent extent{};
+    state.failed = !layoutText(*state.picture, place, cell, shown, length,
+                               TextBlock{0, 1, 0, 'L', 0, 0, 0}, &extent);
+    if (!state.failed &&
+        outsideLabel(extent, state.picture->Label(state.picture->LabelCount() - 1))) {
+        state.picture->NoteOmitted("A", line, "outside the label");
+    }
     if (state.failed || fieldLetter(p, 6, 'N') != 'R') {
         return;
     }

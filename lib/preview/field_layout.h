@@ -1,10 +1,9 @@
 #pragma once
-// Fields laid out as picture elements: text lines, barcodes and QR symbols,
-// placed at the field origin and turned with the field.
+// Fields laid out as picture elements: barcodes and QR symbols, placed at
+// the field origin and turned with the field (text fields: text_layout.h).
 
 #include "preview/barcode_row.h"
 #include "preview/label_picture.h"
-#include "preview/printer_fonts.h"
 
 #include <cstdint>
 
@@ -18,20 +17,11 @@ struct FieldPlace {
     uint32_t reverse; // 1: exclusive-or drawing
 };
 
-// A text block: lines wrapped at width dots, at most maxLines, each lineGap
-// dots apart beyond the cell; justify 'L', 'C', 'R' ('J' as 'L'). "\&" breaks
-// a line. A block of width 0 is one line as long as the text.
-struct TextBlock {
-    int32_t width;
-    int32_t maxLines;
-    int32_t lineGap;
-    char justify;
-};
+// The field's elements from first on get the turn of the field box that
+// starts at (place.x, top), width x height dots before the turn.
+void turnField(dwLabelPicture& picture, int32_t first, const FieldPlace& place, int32_t top,
+               int32_t width, int32_t height);
 
-// The UTF-8 text of count bytes as one or more text elements.
-[[nodiscard]] bool layoutText(dwLabelPicture& picture, const FieldPlace& place,
-                              const FontCell& cell, const char* text, int32_t count,
-                              const TextBlock& block);
 // Bars barHeight dots high; with lineHeight above 0 the shown line under
 // them (above them when lineAbove), centred, in a fixed-pitch cell that high.
 [[nodiscard]] bool layoutBars(dwLabelPicture& picture, const FieldPlace& place,

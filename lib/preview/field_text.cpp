@@ -115,3 +115,22 @@ int32_t utf8Characters(const char* text, int32_t count) {
     }
     return characters;
 }
+
+uint32_t nextCodePoint(const char* text, int32_t count, int32_t* at) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text + *at);
+    const int32_t followers = followersOf(bytes[0]);
+    if (followers == 0) {
+        (*at)++;
+        return bytes[0];
+    }
+    if (!wellFormed(bytes, followers, count - *at)) {
+        (*at)++;
+        return 0xFFFD;
+    }
+    uint32_t code = bytes[0] & (0x7FU >> static_cast<uint32_t>(followers + 1));
+    for (int32_t next = 1; next <= followers; next++) {
+        code = (code << 6U) | (bytes[next] & 0x3FU);
+    }
+    *at += followers + 1;
+    return code;
+}

@@ -15,3 +15,7 @@ int32_t toUtf8(const char* data, int32_t count, bool utf8, char* target, int32_t
 
 // Characters (code points) of a UTF-8 text of count bytes.
 int32_t utf8Characters(const char* text, int32_t count);
+// The code point of the UTF-8 sequence at text[*at] (count bytes in all),
+// and *at moved past it; a byte that starts no well-formed sequence counts
+// as U+FFFD. Example: "\xC3\x84" gives 0xC4 and *at 2.
+uint32_t nextCodePoint(const char* text, int32_t count, int32_t* at);

@@ -15,7 +15,7 @@ bool dwLabelPicture::StartLabel() {
         return false;
     }
     LabelSheet& label = labels[labelCount++];
-    label = LabelSheet{defaultWidth, defaultHeight, elementCount, 0, 0, 0};
+    label = LabelSheet{defaultWidth, defaultHeight, elementCount, 0, 0, 0, 0};
     return true;
 }
 
@@ -29,6 +29,12 @@ void dwLabelPicture::SetLabelSize(int32_t width, int32_t height) {
     }
     if (height > 0) {
         label.height = height;
+    }
+}
+
+void dwLabelPicture::SetLabelInverted(bool inverted) {
+    if (labelCount > 0) {
+        labels[labelCount - 1].inverted = inverted ? 1 : 0;
     }
 }
 

@@ -38,18 +38,21 @@ struct DrawnElement {
     uint32_t kind;     // an ElementKind
     int32_t x;         // top-left corner before the turn, dots
     int32_t y;         //
-    int32_t width;     // dots; for text the estimated advance of all characters
+    int32_t width;     // dots; for text the advance of all characters from x, the pen origin
     int32_t height;    // dots; for text the font cell height
     int32_t thickness; // frame of a box or ellipse in dots; 0 = filled
     int32_t rounding;  // corner radius of a box, dots
     uint32_t white;    // 1: drawn in white (boxes and lines)
     uint32_t reverse;  // 1: drawn exclusive-or: dark over light, light over dark
     FieldTurn turn;    // degrees 0 for an unturned field
-    // Text: the font cell and how the characters are spread.
-    int32_t baseline;    // y of the baseline, dots
-    int32_t cellWidth;   // character cell width, dots
-    uint32_t fixedPitch; // 1: every character advances the same (width / characters)
-    int32_t textOffset;  // of the NUL-terminated UTF-8 text in the text pool; -1 none
+    // Text: the font cell (see FontCell) and how the characters are spread.
+    int32_t baseline;     // y of the baseline, dots
+    int32_t cellWidth;    // character cell width, or the em's width for the scalable font, dots
+    uint32_t fixedPitch;  // 1: every character advances the same, advance dots
+    int32_t advance;      // fixed pitch: dots from one character to the next
+    int32_t characterGap; // dots added after every character
+    int32_t blankExtra;   // hundredths of a dot added after each blank (justified lines)
+    int32_t textOffset;   // of the NUL-terminated UTF-8 text in the text pool; -1 none
     // Bars and matrix: the module pool.
     int32_t moduleOffset; // first byte in the module pool
     int32_t moduleCount;  // bytes: bar widths, or side x side modules of a matrix
@@ -63,8 +66,9 @@ struct LabelSheet {
     int32_t height;       // dots
     int32_t firstElement; // index into the elements
     int32_t elementCount;
-    uint32_t omitted; // 1: something on this label was not drawn
-    uint32_t hasText; // 1: fonts on this label are approximated
+    uint32_t omitted;  // 1: something on this label was not drawn
+    uint32_t hasText;  // 1: fonts on this label are approximated
+    uint32_t inverted; // 1: the whole label is printed turned by 180 degrees (^PO I)
 };
 
 inline constexpr int32_t pictureElementCapacity = 2048;
@@ -84,6 +88,8 @@ class dwLabelPicture {
     [[nodiscard]] bool StartLabel();
     // The open label's size; a value below 1 keeps the present one.
     void SetLabelSize(int32_t width, int32_t height);
+    // The open label is printed turned by 180 degrees, or not.
+    void SetLabelInverted(bool inverted);
     // Appends an element to the open label (one is opened when none is);
     // null past the element capacity, with the message.
     [[nodiscard]] DrawnElement* AddElement(uint32_t kind);

@@ -20,6 +20,8 @@ constexpr BitmapFont eplFonts[] = {
 
 constexpr int32_t baseDotsPerMm = 8;
 constexpr int32_t largestMultiple = 10;
+// The scalable font's largest height and width in dots the printer takes.
+constexpr int32_t largestScalable = 32000;
 
 int32_t scaled(int32_t dots, int32_t dotsPerMm) {
     return (dots * dotsPerMm + baseDotsPerMm / 2) / baseDotsPerMm;
@@ -30,15 +32,17 @@ int32_t multipleFor(int32_t size, int32_t cell) {
     if (size <= 0) {
         return 0;
     }
-    const int32_t multiple = (size + cell / 2) / cell;
-    return multiple < 1 ? 1 : (multiple > largestMultiple ? largestMultiple : multiple);
+    const int64_t multiple = (static_cast<int64_t>(size) + cell / 2) / cell;
+    return multiple < 1
+               ? 1
+               : (multiple > largestMultiple ? largestMultiple : static_cast<int32_t>(multiple));
 }
 
 FontCell bitmapCell(const BitmapFont& font, int32_t up, int32_t across, int32_t dotsPerMm) {
     const int32_t height = scaled(font.height, dotsPerMm);
     const int32_t width = scaled(font.width, dotsPerMm);
     const int32_t gap = scaled(font.gap, dotsPerMm);
-    return FontCell{height * up, width * across, (width + gap) * across, 1};
+    return FontCell{height * up, width * across, (width + gap) * across, 1, 0};
 }
 
 } // namespace
@@ -55,10 +59,9 @@ FontCell zplFont(char name, int32_t height, int32_t width, int32_t dotsPerMm) {
     }
     // Scalable: 15 dots high at 8 dots per mm unless told otherwise.
     int32_t up = height > 0 ? height : width;
-    up = up > 0 ? up : scaled(15, dotsPerMm);
-    const int32_t across = width > 0 ? width : up;
-    // A proportional font: six tenths of the cell width is a fair average.
-    return FontCell{up, across, (across * 6 + 5) / 10, 0};
+    up = up > 0 ? (up > largestScalable ? largestScalable : up) : scaled(15, dotsPerMm);
+    const int32_t across = width > 0 ? (width > largestScalable ? largestScalable : width) : up;
+    return FontCell{up, across, 0, 0, 0};
 }
 
 bool eplFont(char name, int32_t horizontal, int32_t vertical, int32_t dotsPerMm, FontCell& cell) {
@@ -71,6 +74,10 @@ bool eplFont(char name, int32_t horizontal, int32_t vertical, int32_t dotsPerMm,
         }
     }
     return false;
+}
+
+FontCell fixedCell(int32_t height, int32_t width) {
+    return FontCell{height, width, width, 1, 0};
 }
 
 int32_t baselineBelowTop(const FontCell& cell) {

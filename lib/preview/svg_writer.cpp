@@ -4,6 +4,12 @@
 
 #include "preview/svg_writer.h"
 
+#include "preview/field_text.h"
+#include "preview/text_measure.h"
+
+#include <cmath>
+#include <cstring>
+
 namespace {
 
 // The gap between labels, and the corner marks, in millimetres.
@@ -60,6 +66,17 @@ class SvgOut {
                 one[0] = c < 0x20 || c == 0x7F ? '?' : static_cast<char>(c);
                 *this << one;
             }
+        }
+    }
+    // dots rounded to hundredths, without trailing zeros: 12.5 gives "12.5".
+    void Hundredths(double dots) {
+        const int64_t hundredths = std::llround(dots * 100);
+        const int64_t magnitude = hundredths < 0 ? -hundredths : hundredths;
+        *this << (hundredths < 0 ? "-" : "") << static_cast<int32_t>(magnitude / 100);
+        const auto fraction = static_cast<int32_t>(magnitude % 100);
+        if (fraction != 0) {
+            *this << (fraction < 10 ? ".0" : ".")
+                  << (fraction % 10 == 0 ? fraction / 10 : fraction);
         }
     }
     bool Ok() const { return ok; }
@@ -188,32 +205,59 @@ void writeMatrix(SvgOut& out, dwLabelPicture& picture, const DrawnElement& e) {
     out << "/>";
 }
 
-// Fixed-pitch fonts are spread over their cells exactly (textLength);
-// the scalable font keeps its own spacing, widened or narrowed to the cell.
-void writeText(SvgOut& out, dwLabelPicture& picture, const DrawnElement& e) {
-    const char* text = picture.Text(e.textOffset);
-    if (text[0] == '\0') {
-        return;
-    }
-    out << "<text x=\"" << e.x << "\" y=\"" << e.baseline << "\" font-size=\"" << e.height << "\"";
-    if (e.fixedPitch != 0) {
-        out << " font-family=\"DejaVu Sans Mono,Liberation Mono,monospace\" textLength=\""
-            << e.width << "\" lengthAdjust=\"spacingAndGlyphs\"";
-    } else {
-        out << " font-family=\"DejaVu Sans Condensed,DejaVu Sans,Liberation Sans,sans-serif\"";
-        if (e.cellWidth != e.height && e.height > 0) {
-            // A stretch across about the text's start: x' = s x + e.x (1 - s).
-            out << " transform=\"matrix(";
-            out.Fixed(e.cellWidth, e.height);
-            out << " 0 0 1 ";
-            out.Fixed(static_cast<int64_t>(e.x) * (e.height - e.cellWidth), e.height);
-            out << " 0)\"";
+// The cell an element's text was measured in.
+FontCell cellOf(const DrawnElement& e) {
+    return FontCell{e.height, e.cellWidth, e.advance, e.fixedPitch, e.characterGap};
+}
+
+// One glyph's outline as path commands in label dots: x across from penX,
+// y up from the baseline.
+void writeGlyph(SvgOut& out, const OutlineFace& face, const Glyph& glyph, double penX,
+                double baseline, double across, double down) {
+    const int16_t* points = face.points + glyph.firstPoint;
+    for (int32_t verb = 0; verb < glyph.verbCount; verb++) {
+        const char command = face.verbs[glyph.firstVerb + verb];
+        const int32_t pointCount =
+            command == 'C' ? 3 : (command == 'Q' ? 2 : (command == 'Z' ? 0 : 1));
+        const char name[2] = {command, '\0'};
+        out << name;
+        for (int32_t point = 0; point < pointCount; point++) {
+            out << (point > 0 ? " " : "");
+            out.Hundredths(penX + points[0] * across);
+            out << " ";
+            out.Hundredths(baseline - points[1] * down);
+            points += 2;
         }
     }
+}
+
+// Text as the outlines of its glyphs, one path a line, so every viewer
+// draws the same dots and the width drawn is the width measured; the text
+// itself stays in the title, for finding and copying.
+void writeOutlines(SvgOut& out, const FontCell& cell, const char* text, double pen,
+                   int32_t baseline, double blankExtra) {
+    const auto count = static_cast<int32_t>(std::strlen(text));
+    const OutlineFace& face = faceOf(cell);
+    const double across = acrossScale(cell);
+    const double down = downScale(cell);
+    out << "<path d=\"";
+    int32_t at = 0;
+    while (at < count) {
+        const Glyph& glyph = findGlyph(face, nextCodePoint(text, count, &at));
+        writeGlyph(out, face, glyph, pen, baseline, across, down);
+        pen += penStep(cell, glyph, blankExtra);
+    }
+    out << "\"";
+}
+
+void writeText(SvgOut& out, dwLabelPicture& picture, const DrawnElement& e) {
+    const char* text = picture.Text(e.textOffset);
+    const FontCell cell = cellOf(e);
+    writeOutlines(out, cell, text, e.x, e.baseline, e.blankExtra / 100.0);
     paint(out, e);
-    out << " xml:space=\"preserve\">";
+    out << "><title>";
     out.Escaped(text);
-    out << "</text>";
+    out << "</title></path>";
 }
 
 void writeElement(SvgOut& out, dwLabelPicture& picture, const DrawnElement& e) {
@@ -250,10 +294,12 @@ void writeMarks(SvgOut& out, const LabelSheet& label, int32_t dotsPerMm) {
             << "z\" fill=\"#d00\"><title>not everything is drawn: see the report</title></path>\n";
     }
     if (label.hasText != 0) {
-        out << "<text x=\"" << label.width - dotsPerMm << "\" y=\"" << label.height - dotsPerMm
-            << "\" font-size=\"" << 2 * dotsPerMm
-            << "\" text-anchor=\"end\" fill=\"#999\" font-family=\"DejaVu Sans,sans-serif\">"
-               "fonts approximated</text>\n";
+        constexpr const char* note = "fonts approximated";
+        const FontCell cell{2 * dotsPerMm, 2 * dotsPerMm, 0, 0, 0};
+        const LineInk ink = measureLine(cell, note, static_cast<int32_t>(std::strlen(note)), 0.0);
+        writeOutlines(out, cell, note, label.width - dotsPerMm - ink.right,
+                      label.height - dotsPerMm, 0.0);
+        out << " fill=\"#999\"/>\n";
     }
 }
 
@@ -286,9 +332,15 @@ bool writeSvg(dwLabelPicture& picture, dwBufferDynamic& svg, char* message) {
         out << "<g class=\"label\" transform=\"translate(" << left
             << " 0)\" style=\"isolation:isolate\">\n<rect width=\"" << label.width << "\" height=\""
             << label.height << "\" fill=\"#fff\"/>\n";
+        if (label.inverted != 0) {
+            // Printed upside down: every dot (x, y) lands at (width - x, height - y).
+            out << "<g transform=\"translate(" << label.width << " " << label.height
+                << ") rotate(180)\">\n";
+        }
         for (int32_t at = 0; at < label.elementCount; at++) {
             writeElement(out, picture, picture.Element(label.firstElement + at));
         }
+        out << (label.inverted != 0 ? "</g>\n" : "");
         writeMarks(out, label, dotsPerMm);
         out << "</g>\n";
         left += label.width + gap;

@@ -6,6 +6,7 @@
 #include "preview/field_layout.h"
 #include "preview/field_text.h"
 #include "preview/label_readers.h"
+#include "preview/text_layout.h"
 
 #include "platform/qr_symbol.h"
 #include "text/bounded_text.h"
@@ -40,6 +41,9 @@ struct Field {
     char hexIndicator; // 0: no ^FH
     uint32_t reverse;
     TextBlock block;
+    int32_t textBoxHeight; // ^TB: dots the block holds; 0 for a ^FB block
+    bool reversed;         // ^FP R: the characters right to left
+    int32_t characterGap;  // ^FP: dots after every character
     uint32_t kind;
     CommandFields barcode; // the barcode command's parameters
     char barcodeText[64];  // their text, which barcode points into
@@ -56,7 +60,11 @@ struct ZplState {
     int32_t defaultHeight;
     int32_t defaultWidth;
     int32_t defaultDegrees;
-    int32_t moduleWidth; // ^BY
+    uint32_t labelReverse; // ^LR Y: every field drawn exclusive-or
+    int32_t shiftLeft;     // ^LS: dots every field moves left
+    int32_t labelTop;      // ^LT: dots every field moves down
+    bool inverted;         // ^PO I: the label printed upside down
+    int32_t moduleWidth;   // ^BY
     double ratio;
     int32_t barHeight;
     bool utf8; // ^CI28
@@ -67,7 +75,13 @@ struct ZplState {
 void clearField(Field& field) {
     field = Field{};
     field.degrees = -1;
-    field.block = TextBlock{0, 1, 0, 'L'};
+    field.block = TextBlock{0, 1, 0, 'L', 0, 0, 0};
+}
+
+// A new field starts with what the label format sets for every field.
+void startField(ZplState& state) {
+    clearField(state.field);
+    state.field.reverse = state.labelReverse;
 }
 
 int32_t degreesOf(char orientation, int32_t fallback) {
@@ -107,18 +121,44 @@ void commandName(char prefix, const char* code, char* name) {
     name[3] = '\0';
 }
 
+// The UTF-8 text turned end to end, character by character (^FP R).
+void reverseCharacters(const char* text, int32_t count, char* target) {
+    int32_t at = 0;
+    while (at < count) {
+        const int32_t from = at;
+        (void)nextCodePoint(text, count, &at);
+        std::memcpy(target + count - at, text + from, static_cast<size_t>(at - from));
+    }
+}
+
 void drawText(ZplState& state, const char* data, int32_t count) {
     Field& field = state.field;
     const char font = field.fontName != 0 ? field.fontName : state.defaultFont;
     const bool own = field.fontName != 0;
-    const FontCell cell =
-        zplFont(font, own ? field.fontHeight : state.defaultHeight,
-                own ? field.fontWidth : state.defaultWidth, state.picture->DotsPerMm());
+    FontCell cell = zplFont(font, own ? field.fontHeight : state.defaultHeight,
+                            own ? field.fontWidth : state.defaultWidth, state.picture->DotsPerMm());
+    cell.gap = field.characterGap;
     char shown[dataCapacity * 3 + 1];
     const int32_t length = toUtf8(data, count, state.utf8, shown, sizeof shown);
+    char turned[dataCapacity * 3 + 1];
+    if (field.reversed) {
+        reverseCharacters(shown, length, turned);
+    }
+    TextBlock block = field.block;
+    if (field.textBoxHeight > 0) {
+        // A ^TB block holds the whole lines that fit its height; the rest is cut.
+        block.maxLines = field.textBoxHeight / (cell.height > 0 ? cell.height : 1);
+        block.maxLines = block.maxLines < 1 ? 1 : block.maxLines;
+        block.dropExtra = 1;
+    }
     const int32_t degrees = field.degrees >= 0 ? field.degrees : state.defaultDegrees;
-    state.failed =
-        !layoutText(*state.picture, placeOf(state, degrees), cell, shown, length, field.block);
+    TextFieldExtent extent{};
+    state.failed = !layoutText(*state.picture, placeOf(state, degrees), cell,
+                               field.reversed ? turned : shown, length, block, &extent);
+    const LabelSheet& label = state.picture->Label(state.picture->LabelCount() - 1);
+    if (!state.failed && outsideLabel(extent, label)) {
+        state.picture->NoteOmitted("^FD", field.line, "outside the label");
+    }
 }
 
 // The interpretation line of a barcode: 9 dots per module of width.
@@ -234,7 +274,7 @@ void finishField(ZplState& state) {
             drawBarcode(state, data, count);
         }
     }
-    clearField(field);
+    startField(state);
 }
 
 void drawBox(ZplState& state, const CommandFields& p, bool ellipse, bool circle) {
@@ -275,10 +315,36 @@ void startBarcode(ZplState& state, uint32_t kind, const char* parameters, int32_
     field.barcode = splitCommandFields(field.barcodeText, kept);
 }
 
+// The origin with the label home, shift and top; a sum past the printer's
+// reach is taken at its limit, never wrapped round.
+int32_t originDots(int32_t home, int32_t offset, int32_t move) {
+    constexpr int64_t reach = 1000000;
+    const int64_t dots = static_cast<int64_t>(home) + offset + move;
+    return static_cast<int32_t>(dots < -reach ? -reach : (dots > reach ? reach : dots));
+}
+
 void setOrigin(ZplState& state, const CommandFields& p, bool atBaseline) {
-    state.field.x = state.homeX + fieldNumber(p, 0, 0);
-    state.field.y = state.homeY + fieldNumber(p, 1, 0);
+    state.field.x = originDots(state.homeX, fieldNumber(p, 0, 0), -state.shiftLeft);
+    state.field.y = originDots(state.homeY, fieldNumber(p, 1, 0), state.labelTop);
     state.field.atBaseline = atBaseline;
+}
+
+// ^FPd,g: H across, V down (one character a line), R right to left; g dots
+// between characters.
+void setFieldParameters(Field& field, const CommandFields& p) {
+    const char direction = fieldLetter(p, 0, 'H');
+    field.block.vertical = direction == 'V' ? 1 : 0;
+    field.reversed = direction == 'R';
+    const int32_t gap = fieldNumber(p, 1, 0);
+    field.characterGap = gap < 0 ? 0 : (gap > 9999 ? 9999 : gap);
+}
+
+// ^TBo,w,h: a text block w x h dots whose lines past its height are cut.
+void setTextBox(ZplState& state, const CommandFields& p) {
+    Field& field = state.field;
+    field.degrees = degreesOf(fieldLetter(p, 0, 0), field.degrees);
+    field.block.width = fieldNumber(p, 1, 0);
+    field.textBoxHeight = fieldNumber(p, 2, 0);
 }
 
 // One command with its parameter text; false for a command this reader
@@ -292,9 +358,10 @@ bool apply(ZplState& state, const char* code, const char* parameters, int32_t co
     const auto is = [code](const char* name) { return std::strncmp(code, name, 2) == 0; };
     if (is("XA")) {
         state.failed = !state.picture->StartLabel();
+        state.picture->SetLabelInverted(state.inverted);
         state.homeX = 0;
         state.homeY = 0;
-        clearField(field);
+        startField(state);
     } else if (is("FS") || is("XZ")) {
         // ^XZ draws a field left open, as if ^FS had closed it.
         finishField(state);
@@ -320,8 +387,25 @@ bool apply(ZplState& state, const char* code, const char* parameters, int32_t co
         field.hexIndicator =
             count > 0 && parameters[0] != '\r' && parameters[0] != '\n' ? parameters[0] : '_';
     } else if (is("FB")) {
-        field.block = TextBlock{fieldNumber(p, 0, 0), fieldNumber(p, 1, 1), fieldNumber(p, 2, 0),
-                                fieldLetter(p, 3, 'L')};
+        field.block.width = fieldNumber(p, 0, 0);
+        field.block.maxLines = fieldNumber(p, 1, 1);
+        field.block.lineGap = fieldNumber(p, 2, 0);
+        field.block.justify = fieldLetter(p, 3, 'L');
+        field.block.hangingIndent = fieldNumber(p, 4, 0);
+    } else if (is("TB")) {
+        setTextBox(state, p);
+    } else if (is("FP")) {
+        setFieldParameters(field, p);
+    } else if (is("LR")) {
+        state.labelReverse = fieldLetter(p, 0, 'N') == 'Y' ? 1 : 0;
+        field.reverse = state.labelReverse;
+    } else if (is("LS")) {
+        state.shiftLeft = fieldNumber(p, 0, 0);
+    } else if (is("LT")) {
+        state.labelTop = fieldNumber(p, 0, 0);
+    } else if (is("PO")) {
+        state.inverted = fieldLetter(p, 0, 'N') == 'I';
+        state.picture->SetLabelInverted(state.inverted);
     } else if (is("FR")) {
         field.reverse = 1;
     } else if (is("FX")) {

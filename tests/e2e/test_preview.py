@@ -1,6 +1,9 @@
 """tagwcl --preview: the label drawn as SVG instead of sent. The barcodes in
 the pictures are read back with a real barcode reader (zbarimg) after an SVG
-rasteriser (rsvg-convert) made them pixels; both come from tools/setup.sh."""
+rasteriser (rsvg-convert) made them pixels; the text in them is measured in
+those pixels (PIL) against the font files measured by FreeType through PIL,
+and whole labels are compared dot for dot with pictures reviewed by eye.
+All of these come from tools/setup.sh."""
 
 import os
 import pathlib
@@ -9,7 +12,12 @@ import subprocess
 import unittest
 import xml.etree.ElementTree as ElementTree
 
-from harness import LAUNCHER, TERMINAL, ClientTestCase
+from harness import LAUNCHER, SOURCE_ROOT, TERMINAL, ClientTestCase
+
+try:
+    from PIL import Image, ImageChops, ImageFilter, ImageFont
+except ImportError:  # tools/setup.sh installs python3-pil
+    Image = None
 
 SVG = "{http://www.w3.org/2000/svg}"
 CODE39 = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ-. $/+%"
@@ -25,6 +33,78 @@ def ean13(data):
     digits = data.rjust(12, "0")
     total = sum(int(d) * (1 if i % 2 == 0 else 3) for i, d in enumerate(digits))
     return digits + str((10 - total % 10) % 10)
+
+
+def rasterise(svg_path, png_path):
+    """The picture at one pixel per printer dot, as rsvg-convert draws it."""
+    view = ElementTree.parse(svg_path).getroot().get("viewBox").split()
+    subprocess.run(["rsvg-convert", "-b", "white", "-w", view[2], "-h", view[3],
+                    "-o", str(png_path), str(svg_path)], check=True, timeout=60)
+    return Image.open(png_path).convert("RGB")
+
+
+CHROMIUM = shutil.which("chromium")
+
+
+def dark_dots(picture):
+    """255 where the picture is dark, 0 elsewhere."""
+    return picture.convert("L").point(lambda level: 255 if level < 128 else 0)
+
+
+def screenshot(svg_path, size, folder):
+    """The picture as Chromium shows it, one pixel per dot."""
+    page = pathlib.Path(folder) / "page.html"
+    page.write_text('<!DOCTYPE html><body style="margin:0"><img src="%s" width="%d" '
+                    'height="%d" style="display:block"></body>' % (svg_path.name, *size))
+    png = pathlib.Path(folder) / "browser.png"
+    subprocess.run([CHROMIUM, "--headless=new", "--no-sandbox", "--disable-gpu",
+                    "--hide-scrollbars", "--force-device-scale-factor=1",
+                    "--window-size=%d,%d" % size, "--screenshot=" + str(png), page.as_uri()],
+                   check=True, timeout=120, capture_output=True)
+    return Image.open(png).convert("RGB")
+
+
+def ink_columns(picture, top, bottom):
+    """The first and one past the last column with a dark dot in rows top to
+    bottom (exclusive); the grey note in the corner is not dark."""
+    gray = picture.convert("L").crop((0, top, picture.width, bottom))
+    box = gray.point(lambda level: 255 if level < 128 else 0).getbbox()
+    return (box[0], box[2]) if box else None
+
+
+# The faces the build draws with (lib/preview/CMakeLists.txt), measured here
+# by FreeType through PIL: an oracle outside the program's generated tables.
+PROPORTIONAL_FONT = os.environ.get(
+    "DW_PROPORTIONAL_FONT", "/usr/share/fonts/truetype/dejavu/DejaVuSansCondensed-Bold.ttf")
+MONOSPACE_FONT = os.environ.get(
+    "DW_MONOSPACE_FONT", "/usr/share/fonts/truetype/dejavu/DejaVuSansMono-Bold.ttf")
+UNITS = 2048  # of the em square in both faces
+SIZE = 1024  # pixels of the em at which FreeType draws the oracle's ink
+
+
+def ink_span(font, text):
+    """Pixels from the pen origin to the first and past the last ink of text
+    as FreeType draws it at SIZE."""
+    mask, offset = font.getmask2(text)
+    box = mask.getbbox()
+    return offset[0] + box[0], offset[0] + box[2]
+
+
+def scalable_ink(text, width):
+    """Dots from the first ink to the last of text in the scalable font
+    whose em is width dots across."""
+    left, right = ink_span(ImageFont.truetype(PROPORTIONAL_FONT, SIZE), text)
+    return (right - left) * width / SIZE
+
+
+def fixed_ink(text, width, advance):
+    """The same in a fixed cell width dots wide, advance dots apart: each
+    character fills its cell's width."""
+    font = ImageFont.truetype(MONOSPACE_FONT, SIZE)
+    scale = width / font.getlength("M")
+    first = ink_span(font, text[0])[0] * scale
+    last = (len(text) - 1) * advance + ink_span(font, text[-1])[1] * scale
+    return last - first
 
 
 def read_barcodes(svg_path, folder):
@@ -66,7 +146,7 @@ class PreviewCommandLine(ClientTestCase):
         self.assertAccepted(result)
         self.assertEqual(result.result_line, "1 preview written to l.svg")
         root = ElementTree.parse(self.folder / "l.svg").getroot()
-        texts = [element.text for element in root.iter(SVG + "text")]
+        texts = [element.text for element in root.iter(SVG + "title")]
         self.assertEqual(texts[:2], ["127.0.0.1:9", "second <&> line"])
 
     def test_picture_on_standard_output_at_each_resolution(self):
@@ -144,6 +224,125 @@ class BarcodeRoundTrips(ClientTestCase):
                 self.assertAccepted(result)
                 self.assertEqual(result.errors, b"")
                 self.assertEqual(read_barcodes(picture, self.folder), sorted(expected))
+
+
+@unittest.skipIf(Image is None, "PIL (python3-pil) is not installed: tools/setup.sh installs it")
+class TextPlacement(ClientTestCase):
+    """Text is drawn as wide as it is measured: rasterised at the printer's
+    dots, its ink is within 3 % of the width the font gives, right-set text
+    ends within 2 dots of the block's edge and centred text is centred
+    within 2 dots. Blocks run from dot 40 to dot 772 of an 812-dot label."""
+
+    TEXT = "Ship to Springfield 45501"
+    CAPITALS = "HANDLE WITH CARE 12"
+    # name, language, label, rows of the line, expected ink width in dots
+    WIDTHS = [
+        ("ZPL font 0", "-zpl", b"^XA^FO40,100^A0N,50,50^FD" + TEXT.encode() + b"^FS^XZ",
+         (100, 150), scalable_ink(TEXT, 50)),
+        ("ZPL font 0 narrowed", "-zpl", b"^XA^FO40,100^A0N,50,30^FD" + TEXT.encode() + b"^FS^XZ",
+         (100, 150), scalable_ink(TEXT, 30)),
+        ("ZPL font D doubled", "-zpl",
+         b"^XA^FO40,100^ADN,36,20^FD" + CAPITALS.encode() + b"^FS^XZ", (100, 136),
+         fixed_ink(CAPITALS, 20, 24)),
+        ("ZPL font F", "-zpl", b"^XA^FO40,100^AFN,26,13^FD" + TEXT.encode() + b"^FS^XZ",
+         (100, 126), fixed_ink(TEXT, 13, 16)),
+        ("EPL font 3", "-epl", b'N\nA40,100,0,3,1,1,N,"' + TEXT.encode() + b'"\nP1\n',
+         (100, 120), fixed_ink(TEXT, 12, 14)),
+        ("EPL font 2 twice", "-epl", b'N\nA40,100,0,2,2,2,N,"' + CAPITALS.encode() + b'"\nP1\n',
+         (100, 132), fixed_ink(CAPITALS, 20, 24)),
+        ("EPL font 5", "-epl", b'N\nA40,100,0,5,1,1,N,"BIN 7"\nP1\n', (100, 148),
+         fixed_ink("BIN 7", 32, 36)),
+    ]
+    # name, font command and the rows its cell takes from dot 100
+    FONTS = [
+        ("font 0", b"^A0N,50,50", 50),
+        ("font D doubled", b"^ADN,36,20", 36),
+        ("font F", b"^AFN,26,13", 26),
+    ]
+
+    def ink_of(self, language, label, rows):
+        picture_path = self.folder / "text.svg"
+        result = self.run_client([language, "--preview=" + str(picture_path)], stdin=label)
+        self.assertAccepted(result)
+        self.assertEqual(result.errors, b"")
+        ink = ink_columns(rasterise(picture_path, self.folder / "text.png"), *rows)
+        self.assertIsNotNone(ink, "no ink in rows %d to %d" % rows)
+        return ink
+
+    def test_ink_as_wide_as_measured(self):
+        for name, language, label, rows, expected in self.WIDTHS:
+            with self.subTest(name):
+                left, right = self.ink_of(language, label, rows)
+                self.assertLess(abs((right - left) - expected), expected * 0.03,
+                                "ink %d to %d against %.1f dots" % (left, right, expected))
+
+    def test_right_set_and_centred_lines(self):
+        for name, font, height in self.FONTS:
+            for justify in "RC":
+                with self.subTest(name + " " + justify):
+                    label = (b"^XA^FO40,100^FB732,1,0," + justify.encode() + font +
+                             b"^FD" + self.TEXT.encode() + b"^FS^XZ")
+                    left, right = self.ink_of("-zpl", label, (100, 100 + height))
+                    if justify == "R":
+                        self.assertLessEqual(abs(right - 772), 2, (left, right))
+                    else:
+                        self.assertLessEqual(abs((left + right) / 2 - 406), 2, (left, right))
+
+
+@unittest.skipIf(Image is None, "PIL (python3-pil) is not installed: tools/setup.sh installs it")
+class GoldenPictures(ClientTestCase):
+    """Whole labels against pictures that were reviewed by eye when they were
+    made (tests/preview/golden/*.png, one pixel per dot): rasterised with
+    rsvg-convert, every dot must match. To renew one after a reviewed change:
+    rsvg-convert -b white -w <width> -h <height> -o <name>.png <preview.svg>."""
+
+    GOLDEN = SOURCE_ROOT / "tests" / "preview" / "golden"
+    CASES = [
+        ("address_blocks.zpl", "-zpl", False),
+        ("shipping.zpl", "-zpl", True),
+        ("parcel.epl", "-epl", False),
+    ]
+
+    def check_labels(self, check):
+        """check(name, preview, rasterised preview) for each label, in a
+        subtest of its own."""
+        for name, language, has_qr in self.CASES:
+            with self.subTest(name):
+                if has_qr and LAUNCHER:
+                    self.skipTest("the Windows program has no QR library to draw this label's QR")
+                picture_path = self.folder / "label.svg"
+                label = (self.GOLDEN / name).read_bytes()
+                self.assertAccepted(self.run_client([language, "--preview=" + str(picture_path)],
+                                                    stdin=label))
+                check(name, picture_path, rasterise(picture_path, self.folder / "label.png"))
+
+    def test_labels_draw_as_reviewed(self):
+        def check(name, _, drawn):
+            expected = Image.open(self.GOLDEN / (pathlib.Path(name).stem + ".png")).convert("RGB")
+            self.assertEqual(drawn.size, expected.size)
+            difference = ImageChops.difference(drawn, expected)
+            changed = sum(1 for level in difference.convert("L").getdata() if level)
+            self.assertEqual(changed, 0, "%d dots differ, within %s" %
+                             (changed, difference.getbbox()))
+        self.check_labels(check)
+
+    @unittest.skipIf(CHROMIUM is None, "no Chromium to compare with: tools/setup.sh installs it")
+    def test_chromium_draws_the_same_dots(self):
+        # The two rasterisers round a dot on an outline's edge each its own
+        # way; anything more (a font of the viewer's, a shifted line) moves
+        # dots away from the edges, or many of them.
+        def check(_, picture_path, drawn):
+            reference = dark_dots(drawn)
+            browser = dark_dots(screenshot(picture_path, reference.size, self.folder))
+            difference = ImageChops.difference(reference, browser)
+            changed = sum(1 for dot in difference.getdata() if dot)
+            ink = sum(1 for dot in reference.getdata() if dot)
+            self.assertLess(changed, ink / 100, "%d of %d dots differ" % (changed, ink))
+            edges = ImageChops.difference(reference.filter(ImageFilter.MaxFilter(7)),
+                                          reference.filter(ImageFilter.MinFilter(7)))
+            inside = ImageChops.multiply(difference, ImageChops.invert(edges))
+            self.assertIsNone(inside.getbbox(), "dots differ away from any edge")
+        self.check_labels(check)
 
 
 if __name__ == "__main__":

@@ -33,6 +33,7 @@ struct GoldenCase {
 TEST(GoldenSvg, LabelsDrawAsReviewed) {
     const GoldenCase cases[] = {
         {"shipping.zpl", previewZpl, "shipping.svg"},
+        {"address_blocks.zpl", previewZpl, "address_blocks.svg"},
         {"parcel.epl", previewEpl, "parcel.svg"},
     };
     for (const GoldenCase& c : cases) {

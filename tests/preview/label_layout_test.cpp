@@ -4,6 +4,7 @@
 
 #include "preview/label_picture.h"
 #include "preview/label_readers.h"
+#include "preview/text_layout.h"
 
 #include <gtest/gtest.h>
 
@@ -106,7 +107,7 @@ TEST(LabelLayout, CommandsGiveTheirElements) {
         {"field block wraps and centres",
          zpl,
          "^XA^FO0,0^FB60,2,0,C^ADN,18,10^FDAB CD EF^FS^XZ",
-         {"text 0,0 60x18 'AB CD'", "text 18,18 24x18 'EF'"}},
+         {"text 1,0 60x18 'AB CD'", "text 19,18 24x18 'EF'"}},
         {"hex escapes", zpl, "^XA^FO0,0^FH^ADN^FDA_42C^FS^XZ", {"text 0,0 36x18 'ABC'"}},
         {"UTF-8 under ^CI28: one character",
          zpl,
@@ -118,6 +119,55 @@ TEST(LabelLayout, CommandsGiveTheirElements) {
          {"text 0,0 24x18 '\xC3\x83\xC2\x84'"}},
         {"comment draws nothing", zpl, "^XA^FXnot ^FO0,0 drawn^FS^XZ", {}},
         {"reverse field", zpl, "^XA^FO0,0^FR^GB10,10,10^FS^XZ", {"box 0,0 10x10 filled reverse"}},
+        // Font D (18 x 10, 12 apart) unless told otherwise; its baseline is
+        // 14 dots below the cell's top.
+        {"a block wraps where the measured words pass its width",
+         zpl,
+         "^XA^FO40,250^FB700,5^A0N,40,40^FD1200 Industrial Blvd Ste 40 Springfield OH 45501 "
+         "USA^FS^XZ",
+         {"text 40,250 h40 '1200 Industrial Blvd Ste 40'",
+          "text 40,290 h40 'Springfield OH 45501 USA'"}},
+        {"lines past the block print over its last",
+         zpl,
+         "^XA^FO0,0^FB200,2^ADN^FDA\\&B\\&C^FS^XZ",
+         {"text 0,0 12x18 'A'", "text 0,18 12x18 'B'", "text 0,18 12x18 'C'"}},
+        {"a text block cuts the lines past its height",
+         zpl,
+         "^XA^FO0,0^TBN,200,40^ADN^FDA\\&B\\&C^FS^XZ",
+         {"text 0,0 12x18 'A'", "text 0,18 12x18 'B'"}},
+        {"hanging indent and line spacing",
+         zpl,
+         "^XA^FO10,0^FB200,3,4,L,20^ADN^FDAB\\&CD^FS^XZ",
+         {"text 10,0 24x18 'AB'", "text 30,22 24x18 'CD'"}},
+        {"typeset block: the baseline of its last possible line",
+         zpl,
+         "^XA^FT0,100^FB200,3^ADN^FDAB^FS^XZ",
+         {"text 0,50 24x18 'AB'"}},
+        {"vertical field: a character a line, the gap between them",
+         zpl,
+         "^XA^FO5,5^FPV,2^ADN^FDAB^FS^XZ",
+         {"text 5,5 12x18 'A'", "text 5,25 12x18 'B'"}},
+        {"reverse field: right to left",
+         zpl,
+         "^XA^FO0,0^FPR^ADN^FDABC^FS^XZ",
+         {"text 0,0 36x18 'CBA'"}},
+        {"gap between characters", zpl, "^XA^FO0,0^FPH,3^ADN^FDAB^FS^XZ", {"text 0,0 30x18 'AB'"}},
+        {"label shift and top",
+         zpl,
+         "^XA^LS10^LT5^FO50,50^ADN^FDA^FS^XZ",
+         {"text 40,55 12x18 'A'"}},
+        {"label reverse print",
+         zpl,
+         "^XA^LRY^FO0,0^ADN^FDA^FS^FO0,20^GB5,5,5^FS^XZ",
+         {"text 0,0 12x18 'A' reverse", "box 0,20 5x5 filled reverse"}},
+        {"^CF sets the font and height",
+         zpl,
+         "^XA^CFD,36^FO0,0^FDAB^FS^XZ",
+         {"text 0,0 48x36 'AB'"}},
+        {"^FW turns a field without its own turn",
+         zpl,
+         "^XA^FWR^FO100,100^A0,20,20^FDUp^FS^XZ",
+         {"text 100,100 h20 'Up' turn90"}},
         {"turned text",
          zpl,
          "^XA^FO100,100^A0R,20,20^FDUp^FS^XZ",
@@ -158,6 +208,11 @@ TEST(LabelLayout, CommandsGiveTheirElements) {
          {"text 10,20 28x20 'Hi'", "box 5,6 100x3 filled", "box 10,10 100x50 t2",
           "bars 20,100 114x50"}},
         {"EPL font 2 at 2 x 3", epl, "N\nA0,0,0,2,2,3,N,\"AB\"\nP1\n", {"text 0,0 48x48 'AB'"}},
+        // EPL font 5: 48 x 32 cells, 36 apart.
+        {"EPL font 5 twice as high",
+         epl,
+         "N\nA0,0,0,5,1,2,N,\"AB\"\nP1\n",
+         {"text 0,0 72x96 'AB'"}},
         {"EPL reverse line and quoted quote",
          epl,
          "N\nLE1,2,3,4\nA0,0,0,1,1,1,R,\"a\\\"b\"\nP1\n",
@@ -230,6 +285,13 @@ TEST(LabelLayout, WhatIsNotDrawnIsReportedAndMarked) {
         {"EAN-13 letters", zpl, "^XA^FO0,0^BE^FD12AB^FS^XZ",
          "^BE at line 1: not drawn, data not digits for EAN-13\n"},
         {"no label format", zpl, "hello", "text at line 1: not drawn, no ^XA label format in it\n"},
+        {"a field past the label's edge", zpl, "^XA\n^FO2000,50^ADN^FDfar^FS^XZ",
+         "^FD at line 2: not drawn, outside the label\n"},
+        {"sizes past the printer's limits neither overflow nor vanish", zpl,
+         "^XA^FT10,10^A0N,1000000,1000000^FB100,1000000,1000000^FDhello world foo^FS^XZ",
+         "^FD at line 1: not drawn, outside the label\n"},
+        {"EPL text past the label's edge", epl, "N\nq400\nA500,10,0,3,1,1,N,\"far\"\nP1\n",
+         "A at line 3: not drawn, outside the label\n"},
         {"EPL graphic", epl, "N\nGW0,0,1,1,\xFF\nP1\n", "GW at line 2: not drawn\n"},
         {"EPL soft font", epl, "N\nA0,0,0,a,1,1,N,\"x\"\nP1\n",
          "A at line 2: not drawn, font not resident\n"},
@@ -242,6 +304,34 @@ TEST(LabelLayout, WhatIsNotDrawnIsReportedAndMarked) {
         EXPECT_EQ(std::string(picture->Omissions()), c.report);
         ASSERT_GE(picture->LabelCount(), 1);
         EXPECT_EQ(picture->Label(picture->LabelCount() - 1).omitted, 1U);
+    }
+}
+
+// What a block needed against what it holds, for the checks that report a
+// block too small: "\&" forces three lines into a block of two.
+TEST(LabelLayout, BlockLinesNeededAndAvailable) {
+    struct LinesCase {
+        const char* name;
+        TextBlock block;
+        int32_t needed;
+        int32_t available;
+        int32_t elements;
+    };
+    const LinesCase cases[] = {
+        {"overprinted", TextBlock{200, 2, 0, 'L', 0, 0, 0}, 3, 2, 3},
+        {"cut", TextBlock{200, 2, 0, 'L', 0, 1, 0}, 3, 2, 2},
+        {"room to spare", TextBlock{200, 5, 0, 'L', 0, 0, 0}, 3, 5, 3},
+    };
+    const std::string text = "AB\\&CD\\&EF";
+    for (const LinesCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        dwLabelPicture picture(8, 812, 1218);
+        TextFieldExtent extent{};
+        ASSERT_TRUE(layoutText(picture, FieldPlace{0, 0, false, 0, 0}, fixedCell(18, 12),
+                               text.data(), static_cast<int32_t>(text.size()), c.block, &extent));
+        EXPECT_EQ(extent.linesNeeded, c.needed);
+        EXPECT_EQ(extent.linesAvailable, c.available);
+        EXPECT_EQ(picture.ElementTotal(), c.elements);
     }
 }
 

@@ -65,12 +65,12 @@ struct TextCase {
 
 TEST(SvgOutput, LabelTextStaysText) {
     const TextCase cases[] = {
-        {"markup characters", "^XA^FO0,0^FD<a&b>\"c'^FS^XZ", ">&lt;a&amp;b&gt;&quot;c'</text>"},
-        {"a control character", "^XA^FH^FO0,0^FDa_01b_7Fc^FS^XZ", ">a?b?c</text>"},
+        {"markup characters", "^XA^FO0,0^FD<a&b>\"c'^FS^XZ", ">&lt;a&amp;b&gt;&quot;c'</title>"},
+        {"a control character", "^XA^FH^FO0,0^FDa_01b_7Fc^FS^XZ", ">a?b?c</title>"},
         {"malformed UTF-8", "^XA^CI28^FO0,0^FDa\xFF\xC3\x28^FS^XZ",
-         ">a\xEF\xBF\xBD\xEF\xBF\xBD(</text>"},
+         ">a\xEF\xBF\xBD\xEF\xBF\xBD(</title>"},
         {"overlong and surrogate forms", "^XA^CI28^FO0,0^FD\xC0\xAF\xED\xA0\x80^FS^XZ",
-         ">\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD</text>"},
+         ">\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD</title>"},
     };
     for (const TextCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -87,6 +87,25 @@ TEST(SvgOutput, OmissionGivesReportLineAndRedCorner) {
     EXPECT_EQ(omitted.report, "^GF at line 3: not drawn\n");
     EXPECT_EQ(plain.svg.find("fill=\"#d00\""), std::string::npos);
     EXPECT_NE(omitted.svg.find("fill=\"#d00\""), std::string::npos);
+}
+
+TEST(SvgOutput, InvertedLabelTurnsAboutItsCentre) {
+    const Drawn upright = draw(previewZpl, "^XA^PW400^LL300^FO0,0^GB10,10,10^FS^XZ");
+    const Drawn inverted = draw(previewZpl, "^XA^POI^PW400^LL300^FO0,0^GB10,10,10^FS^XZ");
+    const char* turn = "<g transform=\"translate(400 300) rotate(180)\">";
+    EXPECT_EQ(upright.svg.find(turn), std::string::npos);
+    EXPECT_NE(inverted.svg.find(turn), std::string::npos) << inverted.svg;
+}
+
+// ^FO keeps the turned field's top-left corner at the origin; ^FT turns the
+// text about its baseline origin, which stays where it is.
+TEST(SvgOutput, TurnedTextAboutItsOrigin) {
+    const Drawn corner = draw(previewZpl, "^XA^FO100,200^A0R,40,40^FDUp^FS^XZ");
+    const Drawn baseline = draw(previewZpl, "^XA^FT100,200^A0R,40,40^FDUp^FS^XZ");
+    EXPECT_NE(corner.svg.find("translate(140 200) rotate(90) translate(-100 -200)"),
+              std::string::npos);
+    EXPECT_NE(baseline.svg.find("translate(100 200) rotate(90) translate(-100 -200)"),
+              std::string::npos);
 }
 
 TEST(SvgOutput, TooManyLabelsFailWithAMessage) {
