@@ -220,5 +220,7 @@ python3 "$root/bench/table.py" "$results" >"$results/table.md"
     cat "$results/table.md"
     echo
     cat "$root/bench/build_choices.md"
+    echo
+    cat "$root/bench/reply_framing.md"
 } >"$root/bench/RESULTS.md"
 cat "$root/bench/RESULTS.md"
