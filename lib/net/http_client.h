@@ -1,9 +1,8 @@
 #pragma once
 // HTTP client: the top of the TCP class tower. One object is built for one
 // base URL and performs one HTTP exchange per Get or Post: compose the
-// request, connect, send it whole, read the reply until it is complete by
-// its Content-Length or the server closes, disconnect, check the reply's
-// header block.
+// request, connect, send it whole, read the reply until its framing says it
+// is whole or the server closes, disconnect, take the reply as framed.
 //
 //   dwTcpHttp http("https://192.0.2.7:8443/print/", "", 0, 0);
 //   http.SetQuiet(!verbose);
