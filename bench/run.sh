@@ -231,5 +231,7 @@ python3 "$root/bench/table.py" "$results" >"$results/table.md"
     echo "Made by \`bench/label_server_load.py\` (also run by \`bench/run.sh\`)."
     echo
     cat "$results/label-server-load.md"
+    echo
+    cat "$root/bench/reply_framing.md"
 } >"$root/bench/RESULTS.md"
 cat "$root/bench/RESULTS.md"

@@ -1,9 +1,8 @@
 #pragma once
 // HTTP client: the top of the TCP class tower. One object is built for one
 // base URL and performs one HTTP exchange per Get or Post: compose the
-// request, connect, send it whole, read the reply until it is complete by
-// its Content-Length or the server closes, disconnect, check the reply's
-// header block.
+// request, connect, send it whole, read the reply until its framing says it
+// is whole or the server closes, disconnect, take the reply as framed.
 //
 //   dwTcpHttp http("https://192.0.2.7:8443/print/", "", 0, 0);
 //   http.SetQuiet(!verbose);
@@ -38,14 +37,17 @@
 // Failures: false with the message of the failing step in Message(); a
 // failed exchange clears the received reply. A reply past the reply limit
 // (1 MiB by default, SetReplyLimit) fails with "reply too big, more than
-// <limit> bytes". A reply whose header block is not closed fails with "bad
-// mime header <rest>".
+// <limit> bytes". A reply whose header block is not closed fails with
+// "MimeBuffer nl not found".
 //
 // The reply is what its own framing says (net/http_reply_framing.h): the
 // read ends as soon as the reply is whole, even while the server keeps the
-// connection; bytes after a Content-Length body are dropped; a chunked body
-// is decoded; a reply cut short, or without a status line, fails. The
-// status code is not judged here: ReplyStatus gives it to the caller.
+// connection; interim replies (100 Continue) before the answer are dropped;
+// bytes after a Content-Length body are dropped; a chunked body is decoded;
+// a reply cut short, without a status line or with a malformed header line
+// fails. The framing is the one reading of the reply: the status code and
+// reason it read are what ReplyStatus and ReplyReason give the caller, who
+// judges them.
 
 #include "net/http_reply_framing.h"
 #include "net/tcp_client.h"
@@ -135,7 +137,7 @@ class dwTcpHttp : public dwTcpClient {
                                    dwBufferDynamic& head);
     // count bytes appended to target; false with target's message.
     [[nodiscard]] bool AddBytes(dwBufferDynamic& target, const char* bytes, uint32_t count);
-    // Send, receive, disconnect, check the reply's header block.
+    // Send, receive, disconnect, judge the reply by its framing.
     [[nodiscard]] bool Transfer(const char* request, int32_t length);
     // The received reply by its framing after the read ended (closed: by
     // the peer's close): status taken, chunked body decoded.
@@ -143,6 +145,12 @@ class dwTcpHttp : public dwTcpClient {
     // "hint: the server expects TLS; add -s?" on standard error when a plain
     // request was answered with a TLS record.
     void HintAtTlsServer(const char* bytes, uint32_t count);
+    // The same hint when a plain request got no byte before the close or a
+    // reset (closed: the peer closed).
+    void HintAtSilentTlsServer(bool closed);
+    // The same hint for a page of status 400 that says a plain request
+    // reached a TLS port; body is the reply's body, zero-terminated.
+    void HintAtTlsPortPage(const char* body);
 
     char hostAndPort[httpHostCapacity + 1];  // bounded; the host, ":port" taken off, IPv6 in []
     char basePath[httpBasePathCapacity + 1]; // bounded; from the first "/", last "/" removed
@@ -153,6 +161,7 @@ class dwTcpHttp : public dwTcpClient {
     bool endpointReady;                            // SetEndpoint of the construction succeeded
     char endpointMessage[tcpMessageCapacity + 1];  // bounded; its message when it failed
     bool addressRefused;                           // bad port or address: no exchange is tried
+    ReplyFrame replyFrame;                         // the framing of the reply being read
     int32_t replyStatus;                           // status code of the last whole reply; 0: none
     char replyReason[replyReasonCapacity + 1];     // bounded; its reason phrase
 };

@@ -6,8 +6,10 @@
 #include "net/http_lines.h"
 #include "net/tcp_openssl_hints.h"
 #include "net/tcp_words.h"
+#include "platform/socket_errors.h"
 #include "text/bounded_text.h"
 #include "text/message.h"
+#include "text/text_search.h"
 
 #include <cstdint>
 
@@ -15,6 +17,9 @@ namespace {
 
 // Characters of the "get <target>" line.
 constexpr int32_t requestLineCapacity = 79;
+// What a common web server's page of status 400 says of a plain request
+// on its TLS port.
+const char* const plainRequestOnTlsPort = "The plain HTTP request was sent to HTTPS port";
 
 } // namespace
 
@@ -32,6 +37,7 @@ bool dwTcpHttp::Exchange(const char* requestPath, const char* body, uint32_t cou
     const bool withBody = count > 0;
     replyStatus = 0;
     clearText(replyReason);
+    replyFrame = ReplyFrame{};
     // A TLS endpoint whose trust could not be set up never connects: the
     // built-in roots must not stand in for a trust file the user named.
     // Nor does an address that is refused as written.
@@ -125,12 +131,7 @@ bool dwTcpHttp::Transfer(const char* request, int32_t length) {
     // Also after a failed reply: the next exchange starts on a new connection.
     Disconnect();
     if (!replied) {
-        return false;
-    }
-    dwHttp reply;
-    reply.SetLevel(http11 ? httpLevel11 : httpLevel10);
-    if (!reply.ParseReplyHeaders(Received(nullptr))) {
-        copyText(reply.Message(), message);
+        HintAtSilentTlsServer(closed);
         return false;
     }
     return JudgeReply(closed);
@@ -139,18 +140,17 @@ bool dwTcpHttp::Transfer(const char* request, int32_t length) {
 bool dwTcpHttp::JudgeReply(bool closed) {
     uint32_t total = 0;
     char* bytes = Received(&total);
-    ReplyFrame frame;
-    if (frameReply(bytes, total, closed, frame, message) != ReplyState::whole) {
+    if (frameReply(bytes, total, closed, replyFrame, message) != ReplyState::whole) {
         HintAtTlsServer(bytes, total);
         return false;
     }
-    char reason[replyReasonCapacity + 1];
-    if (!readStatusLine(bytes, total, replyStatus, reason)) {
-        replyStatus = 0;
-        return false; // frameReply has checked the status line already
+    received.Truncate(takeAnswer(bytes, replyFrame));
+    replyStatus = replyFrame.status;
+    copyText(replyFrame.reason, replyReason);
+    if (replyFrame.chunked) {
+        received.Truncate(decodeChunkedInPlace(bytes, replyFrame));
     }
-    copyText(reason, replyReason);
-    received.Truncate(frame.chunked ? decodeChunkedInPlace(bytes, frame) : frame.framedLength);
+    HintAtTlsPortPage(bytes + replyFrame.headerLength);
     return true;
 }
 
@@ -161,10 +161,28 @@ void dwTcpHttp::HintAtTlsServer(const char* bytes, uint32_t count) {
     }
 }
 
+// A TLS server that meets a plain request may also end the connection
+// without a byte: by a close, or by a reset for the request it left unread.
+void dwTcpHttp::HintAtSilentTlsServer(bool closed) {
+    if (TlsMode() == tlsModeNone && ReceivedLength() == 0 &&
+        (closed || socketLastError() == socketErrorConnectionReset)) {
+        hintTlsServerOnPlainPort();
+    }
+}
+
+// A web server with TLS on the port answers a plain request in HTTP, with
+// a page that says so under status 400.
+void dwTcpHttp::HintAtTlsPortPage(const char* body) {
+    if (TlsMode() == tlsModeNone && replyStatus == 400 &&
+        findText(plainRequestOnTlsPort, body, true) >= 0) {
+        hintTlsServerOnPlainPort();
+    }
+}
+
 bool dwTcpHttp::IsComplete() {
     uint32_t total = 0;
-    const char* bytes = Received(&total);
-    ReplyFrame frame;
+    char* bytes = Received(&total);
+    ReplyFrame& frame = replyFrame;
     const ReplyState state = frameReply(bytes, total, false, frame, message);
     if (state == ReplyState::broken) {
         HintAtTlsServer(bytes, total);
@@ -181,7 +199,7 @@ bool dwTcpHttp::IsComplete() {
         }
         return false;
     }
-    received.Truncate(frame.framedLength);
+    received.Truncate(takeAnswer(bytes, frame));
     // The completion test's trace lines for a reply sized by Content-Length;
     // its verdict adds nothing to the framing's, so it is not waited for.
     if (frame.declaredLength >= 0) {

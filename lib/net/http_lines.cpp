@@ -1,5 +1,6 @@
 #include "net/http_lines.h"
 
+#include "net/http_header_line.h"
 #include "net/tcp_words.h"
 #include "text/bounded_text.h"
 #include "text/bytes.h"
@@ -15,14 +16,14 @@ namespace {
 // The slots that reply header lines fill, with their header names.
 struct SlotHeader {
     HttpSlot slot;
-    const char* name; // ends in ":"
+    const char* name; // without the colon
 };
 
 const SlotHeader slotHeaders[] = {
-    {slotContentType, "Content-Type:"},
-    {slotContentLength, "Content-Length:"},
-    {slotServerSoftware, "Server:"},
-    {slotHttpUserAgent, "User-Agent:"},
+    {slotContentType, "Content-Type"},
+    {slotContentLength, "Content-Length"},
+    {slotServerSoftware, "Server"},
+    {slotHttpUserAgent, "User-Agent"},
 };
 
 const char* headerName(HttpSlot slot) {
@@ -34,10 +35,10 @@ const char* headerName(HttpSlot slot) {
     return "";
 }
 
-// The slot header that begins the line, in exact case; null for none.
-const SlotHeader* slotHeaderOf(const char* line) {
+// The slot header the field names; null for none.
+const SlotHeader* slotHeaderOf(const HeaderField& field) {
     for (const SlotHeader& header : slotHeaders) {
-        if (std::strncmp(line, header.name, static_cast<size_t>(rawLength(header.name))) == 0) {
+        if (headerNameIs(field, header.name)) {
             return &header;
         }
     }
@@ -92,7 +93,7 @@ bool dwHttp::Append(dwBufferDynamic& head, const char* text, uint32_t count) {
 }
 
 bool dwHttp::HeaderLine(dwBufferDynamic& head, const char* name, const char* value) {
-    return Append(head, name, 0) && Append(head, " ", 0) &&
+    return Append(head, name, 0) && Append(head, ": ", 0) &&
            appendPiece(head, value, textLength(value), message) && Append(head, httpLineEnd, 0);
 }
 
@@ -192,14 +193,16 @@ bool dwHttp::KeepHeaderValue(const char* line, int32_t length) {
     }
     moveBytes(line, copy, length);
     bool kept = true;
-    const SlotHeader* header = slotHeaderOf(copy);
+    HeaderField field;
+    const bool isField =
+        readHeaderLine(copy, static_cast<uint32_t>(length), field) == HeaderLineKind::field;
+    const SlotHeader* header = isField ? slotHeaderOf(field) : nullptr;
     if (isBlank(copy)) {
         composeMessage(message, {phraseItemIsBlank});
         kept = false;
     } else if (header != nullptr) {
-        // The value starts one character after the colon.
-        const int32_t nameLength = rawLength(header->name);
-        kept = SetSlot(header->slot, length > nameLength ? copy + nameLength + 1 : "");
+        copy[field.value - copy + field.valueLength] = '\0';
+        kept = SetSlot(header->slot, field.value);
     }
     releaseBlock(copy);
     return kept;

@@ -103,11 +103,14 @@ class dwHttp final {
 
     // Reads the header lines of a reply up to the empty line that closes
     // them (LF or CR LF ends) and keeps the values of the four named headers
-    // in their slots ("Server:" directly followed by "Apache" keeps "pache":
-    // the value starts one character after the colon). The status line is
-    // not interpreted. At level 0 any text is accepted. Failures: "bad mime
-    // header <rest of text>" (no empty line before the end), "item is blank"
-    // (a line of blanks), "not enough memory".
+    // in their slots, each line read as net/http_header_line.h reads it (any
+    // letter case, blanks around the value dropped: "Server:Apache" keeps
+    // "Apache"; a malformed line fills no slot). It feeds the slots only:
+    // whether a reply is whole and what it answers is the framing's verdict
+    // (net/http_reply_framing.h). The status line is not interpreted. At
+    // level 0 any text is accepted. Failures: "bad mime header <rest of
+    // text>" (no empty line before the end), "item is blank" (a line of
+    // blanks), "not enough memory".
     [[nodiscard]] bool ParseReplyHeaders(const char* text);
 
     // Replaces the slot's value: a blank value leaves it null, any other is
@@ -124,8 +127,8 @@ class dwHttp final {
     [[nodiscard]] bool Append(dwBufferDynamic& head, const char* text, uint32_t count);
     // "<name> <value>" CR LF, the value up to its last non-blank character.
     [[nodiscard]] bool HeaderLine(dwBufferDynamic& head, const char* name, const char* value);
-    // Keeps the value of one reply line of length characters when it starts
-    // with a slot's header name.
+    // Keeps the value of one reply line of length characters when it is a
+    // header line of a slot's header name.
     [[nodiscard]] bool KeepHeaderValue(const char* line, int32_t length);
 
     char message[64];           // last failure; blank when nothing has failed

@@ -47,7 +47,9 @@ inline constexpr int32_t headerLineCapacity = 511;
 
 // Finds the first line "<name>: " (name compared without regard to case,
 // one blank after the colon required) and copies the rest of that line into
-// value, a bounded text of the caller's size (cut at its capacity).
+// value, a bounded text of the caller's size (cut at its capacity). It feeds
+// the trace lines of the completion test and dwMimeBuffer only: a reply the
+// HTTP client judges is read by its framing (net/http_reply_framing.h).
 //
 // Lines end at LF, CR or form feed, and one LF right after the end character
 // goes with it: with CR LF ends the empty line closing the header block stops

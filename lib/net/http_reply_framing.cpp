@@ -1,5 +1,6 @@
 #include "net/http_reply_framing.h"
 
+#include "net/http_header_line.h"
 #include "net/http_message.h"
 #include "net/tcp_words.h"
 #include "text/bounded_text.h"
@@ -14,8 +15,6 @@ namespace {
 
 // Bytes of a reply start quoted in a message.
 constexpr int32_t quotedCapacity = 31;
-// Characters of a header value looked at; a longer one is refused.
-constexpr int32_t valueCapacity = 31;
 // Largest chunk size or Content-Length taken: replies are far smaller.
 constexpr uint64_t largestLength = 0x7fffffff;
 
@@ -23,32 +22,19 @@ const char* const statusPrefix = "HTTP/";
 constexpr uint32_t statusPrefixLength = 5;
 
 bool isDigitByte(char c) {
-    return c >= '0' && c <= '9';
+    return isDigit(static_cast<unsigned char>(c));
 }
 
-bool isSpaceOrTab(char c) {
-    return c == ' ' || c == '\t';
+int hexValue(char c) {
+    return hexDigitValue(static_cast<unsigned char>(c));
 }
 
-char lowered(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-// Whole texts equal, letters in any case.
-bool sameIgnoringCase(const char* text, const char* expected) {
-    while (*text != '\0' && lowered(*text) == *expected) {
-        ++text;
-        ++expected;
-    }
-    return *text == '\0' && *expected == '\0';
-}
-
-// The bytes from start up to the line end (at most end), made showable, in
-// a bounded text of quotedCapacity characters.
-void quoteLine(const char* bytes, uint32_t start, uint32_t end, char* quoted) {
-    clearText(quoted, quotedCapacity + 1);
+// Up to count bytes, stopping at a line end, made showable in a bounded
+// text of capacity characters.
+void quoteBytes(const char* bytes, uint32_t count, char* quoted, int32_t capacity) {
+    clearText(quoted, capacity + 1);
     int32_t written = 0;
-    for (uint32_t i = start; i < end && written < quotedCapacity; ++i) {
+    for (uint32_t i = 0; i < count && written < capacity; ++i) {
         if (bytes[i] == '\r' || bytes[i] == '\n') {
             break;
         }
@@ -66,69 +52,170 @@ ReplyState broken(char* messageArea, std::initializer_list<MessagePiece> pieces)
 // "reply has no HTTP status line: <start>".
 ReplyState noStatusLine(const char* bytes, uint32_t count, char* messageArea) {
     char quoted[quotedCapacity + 1];
-    quoteLine(bytes, 0, count, quoted);
+    quoteBytes(bytes, count, quoted, quotedCapacity);
     return broken(messageArea, {tcpWord(tcpWordReply), wordHas, "no", "HTTP",
                                 tcpWord(tcpWordStatus), wordLine, touching(punctColon), quoted});
 }
 
-// Looks for the header name among the lines of the head (the status line
-// skipped): "<name>:" in any letter case, blanks around the value dropped.
-// 1 found (value set, cut at valueCapacity; longer values fail as too
-// long), 0 missing, -1 a value too long to be sound.
-int headValue(const char* bytes, uint32_t headerLength, const char* name, char* value) {
-    const auto nameLength = static_cast<uint32_t>(std::strlen(name));
-    uint32_t line = 0;
-    while (line < headerLength) {
-        uint32_t end = line;
-        while (end < headerLength && bytes[end] != '\n') {
-            ++end;
-        }
-        bool same = line > 0 && end - line > nameLength && bytes[line + nameLength] == ':';
-        for (uint32_t i = 0; same && i < nameLength; ++i) {
-            same = lowered(bytes[line + i]) == lowered(name[i]);
-        }
-        if (same) {
-            uint32_t from = line + nameLength + 1;
-            uint32_t to = end;
-            while (from < to && isSpaceOrTab(bytes[from])) {
-                ++from;
+// Status codes whose replies carry no body.
+bool statusWithoutBody(int32_t status) {
+    return (status >= 100 && status < 200) || status == 204 || status == 304;
+}
+
+// An interim reply: another reply follows it on the same connection. 101
+// switches the protocol, so nothing HTTP follows it.
+bool interimStatus(int32_t status) {
+    return status >= 100 && status < 200 && status != 101;
+}
+
+// The end of the head that starts at frame.replyStart: the offset past its
+// first LF LF or CR LF CR LF, 0 while it has none. Goes on from
+// frame.scanned; a position is searched again only while the bytes after it
+// are too few to tell.
+uint32_t headEnd(const char* bytes, uint32_t count, ReplyFrame& frame) {
+    uint32_t undecided = count;
+    for (uint32_t i = frame.scanned; i < count; ++i) {
+        if (bytes[i] == '\n') {
+            if (i + 1 >= count) {
+                undecided = undecided < i ? undecided : i;
+            } else if (bytes[i + 1] == '\n') {
+                return i + 2;
             }
-            while (to > from && (isSpaceOrTab(bytes[to - 1]) || bytes[to - 1] == '\r')) {
-                --to;
+        } else if (bytes[i] == '\r') {
+            if (i + 3 >= count) {
+                undecided = undecided < i ? undecided : i;
+            } else if (bytes[i + 1] == '\n' && bytes[i + 2] == '\r' && bytes[i + 3] == '\n') {
+                return i + 4;
             }
-            if (to - from > static_cast<uint32_t>(valueCapacity)) {
-                return -1;
-            }
-            std::memcpy(value, bytes + from, to - from);
-            value[to - from] = '\0';
-            return 1;
         }
-        line = end + 1;
     }
+    frame.scanned = undecided;
     return 0;
 }
 
-// The Content-Length of the head: -1 without one, -2 when it is not a whole
-// number of bytes (signs, letters, blanks inside, too many digits).
-int64_t declaredLength(const char* bytes, uint32_t headerLength, char* value) {
-    const int found = headValue(bytes, headerLength, "Content-Length", value);
-    if (found == 0) {
-        return -1;
-    }
-    if (found < 0 || value[0] == '\0') {
+// The header fields of a head that framing needs, gathered in one pass.
+struct HeadFields {
+    HeaderField coding; // the first Transfer-Encoding line
+    bool hasCoding = false;
+    HeaderField length;      // the Content-Length line that decides
+    int64_t declared = -1;   // its value; -2 when it is no whole number of bytes
+    HeaderField otherLength; // a later Content-Length line that says otherwise
+    bool lengthsDiffer = false;
+};
+
+// A Content-Length value: -2 when it is not a whole number of bytes (signs,
+// letters, blanks inside, empty, too large).
+int64_t lengthValue(const HeaderField& field) {
+    if (field.valueLength == 0) {
         return -2;
     }
     uint64_t length = 0;
-    for (const char* c = value; *c != '\0'; ++c) {
-        if (!isDigitByte(*c)) {
+    for (uint32_t i = 0; i < field.valueLength; ++i) {
+        if (!isDigitByte(field.value[i])) {
             return -2;
         }
-        length = length * 10 + static_cast<uint64_t>(*c - '0');
+        length = length * 10 + static_cast<uint64_t>(field.value[i] - '0');
         if (length > largestLength) {
             return -2;
         }
     }
     return static_cast<int64_t>(length);
+}
+
+// One header field into the gathered ones.
+void gatherField(const HeaderField& field, HeadFields& fields) {
+    if (headerNameIs(field, "Transfer-Encoding")) {
+        if (!fields.hasCoding) {
+            fields.coding = field;
+            fields.hasCoding = true;
+        }
+        return;
+    }
+    if (!headerNameIs(field, "Content-Length") || fields.declared == -2 || fields.lengthsDiffer) {
+        return;
+    }
+    const int64_t value = lengthValue(field);
+    if (fields.declared == -1 || value == -2) {
+        fields.length = field;
+        fields.declared = value;
+    } else if (value != fields.declared) {
+        fields.otherLength = field;
+        fields.lengthsDiffer = true;
+    }
+}
+
+// The header lines of the head between its status line and headEnd.
+ReplyState readFields(const char* bytes, uint32_t headEnd, uint32_t position, HeadFields& fields,
+                      char* messageArea) {
+    while (position < headEnd) {
+        uint32_t next = 0;
+        const uint32_t length = headLineLength(bytes, headEnd, position, next);
+        if (length == 0) {
+            break; // the empty line that closes the head
+        }
+        HeaderField field;
+        const HeaderLineKind kind = readHeaderLine(bytes + position, length, field);
+        if (kind == HeaderLineKind::malformed) {
+            return broken(messageArea,
+                          {wordBad, "header", wordLine, wordIn, wordThe, tcpWord(tcpWordReply)});
+        }
+        if (kind == HeaderLineKind::field) {
+            gatherField(field, fields);
+        }
+        position = next;
+    }
+    return ReplyState::more;
+}
+
+// The value of a field quoted for a message.
+void quoteValue(const HeaderField& field, char* quoted) {
+    quoteBytes(field.value, field.valueLength, quoted, quotedCapacity);
+}
+
+// The body's framing from the gathered fields.
+ReplyState settleFraming(const HeadFields& fields, ReplyFrame& frame, char* messageArea) {
+    char value[quotedCapacity + 1];
+    if (fields.hasCoding) {
+        quoteValue(fields.coding, value);
+        if (!headerValueIs(fields.coding, "chunked")) {
+            return broken(messageArea, {phraseUnsupported, "Transfer-Encoding", value});
+        }
+        frame.chunked = true;
+        frame.chunkLine = frame.headerLength;
+        frame.scanned = frame.headerLength;
+        return ReplyState::more;
+    }
+    if (fields.declared == -2) {
+        quoteValue(fields.length, value);
+        return broken(messageArea, {wordBad, "Content-Length", value});
+    }
+    if (fields.lengthsDiffer) {
+        quoteValue(fields.otherLength, value);
+        return broken(messageArea, {"Content-Length", wordMismatch, touching(punctColon),
+                                    fields.declared, wordAnd, value});
+    }
+    frame.declaredLength = fields.declared;
+    return ReplyState::more;
+}
+
+// The closed head ending at end: status line and header fields. more when
+// they are sound.
+ReplyState readHead(const char* bytes, uint32_t end, ReplyFrame& frame, char* messageArea) {
+    const char* head = bytes + frame.replyStart;
+    const uint32_t headCount = end - frame.replyStart;
+    if (!readStatusLine(head, headCount, frame.status, frame.reason)) {
+        return noStatusLine(head, headCount, messageArea);
+    }
+    frame.headerLength = end;
+    uint32_t afterStatus = 0;
+    (void)headLineLength(bytes, end, frame.replyStart, afterStatus);
+    HeadFields fields;
+    if (readFields(bytes, end, afterStatus, fields, messageArea) == ReplyState::broken) {
+        return ReplyState::broken;
+    }
+    // A reply without a body has no body framing to settle.
+    return statusWithoutBody(frame.status) ? ReplyState::more
+                                           : settleFraming(fields, frame, messageArea);
 }
 
 // A line end at position: CR LF or LF. Its length, or 0 when the bytes there
@@ -149,129 +236,151 @@ int lineEndAt(const char* bytes, uint32_t count, uint32_t position) {
     return bytes[position + 1] == '\n' ? 2 : 0;
 }
 
+// The start of the line after the one at frame.chunkLine, 0 while its LF
+// has not come. The search goes on from frame.scanned.
+uint32_t nextLineStart(const char* bytes, uint32_t count, ReplyFrame& frame) {
+    const uint32_t from = frame.scanned > frame.chunkLine ? frame.scanned : frame.chunkLine;
+    const void* lineFeed = from < count ? std::memchr(bytes + from, '\n', count - from) : nullptr;
+    if (lineFeed == nullptr) {
+        frame.scanned = count;
+        return 0;
+    }
+    return static_cast<uint32_t>(static_cast<const char*>(lineFeed) - bytes) + 1;
+}
+
 // One step through a chunked body.
 struct ChunkStep {
     ReplyState state = ReplyState::more;
-    uint32_t dataStart = 0; // first data byte of the chunk
-    uint32_t dataLength = 0;
-    uint32_t next = 0; // where the next chunk's size line starts (or the reply's end)
-    bool last = false; // the size-0 chunk with its trailer: next is the reply's end
+    uint32_t dataStart = 0;  // first data byte of a chunk read in this step
+    uint32_t dataLength = 0; // its bytes; 0 for a step that read a line
 };
 
-// The trailer after the last chunk: lines up to an empty one.
-ChunkStep trailerFrom(const char* bytes, uint32_t count, uint32_t position) {
-    ChunkStep step;
-    for (;;) {
-        const int end = lineEndAt(bytes, count, position);
-        if (end < 0) {
-            return step;
-        }
-        if (end > 0) {
-            step.state = ReplyState::whole;
-            step.last = true;
-            step.next = position + static_cast<uint32_t>(end);
-            return step;
-        }
-        const void* lineFeed = std::memchr(bytes + position, '\n', count - position);
-        if (lineFeed == nullptr) {
-            return step;
-        }
-        position = static_cast<uint32_t>(static_cast<const char*>(lineFeed) - bytes) + 1;
-    }
+ReplyState badChunkSize(const char* bytes, uint32_t count, const ReplyFrame& frame,
+                        char* messageArea) {
+    char quoted[quotedCapacity + 1];
+    quoteBytes(bytes + frame.chunkLine, count - frame.chunkLine, quoted, quotedCapacity);
+    return broken(messageArea, {wordBad, tcpWord(tcpWordChunk), wordSize, quoted});
 }
 
-// The chunk whose size line starts at position.
-ChunkStep chunkAt(const char* bytes, uint32_t count, uint32_t position, char* messageArea) {
+// The chunk-size line: hex digits, then the line end or an extension
+// (";..."), either of them after blanks or tabs as the RFC's BWS allows:
+// "5 ;x=y" and "5 " are sound, "5 5" is not.
+ChunkStep readSizeLine(const char* bytes, uint32_t count, ReplyFrame& frame, char* messageArea) {
     ChunkStep step;
+    if (frame.chunkLine < count && hexValue(bytes[frame.chunkLine]) < 0) {
+        step.state =
+            badChunkSize(bytes, count, frame, messageArea); // no need to wait for the line end
+        return step;
+    }
+    const uint32_t next = nextLineStart(bytes, count, frame);
+    if (next == 0) {
+        return step;
+    }
     uint64_t size = 0;
-    uint32_t at = position;
-    while (at < count && hexDigitValue(static_cast<unsigned char>(bytes[at])) >= 0) {
-        size =
-            size * 16 + static_cast<uint64_t>(hexDigitValue(static_cast<unsigned char>(bytes[at])));
-        if (size > largestLength) {
-            break;
-        }
-        ++at;
+    uint32_t at = frame.chunkLine;
+    for (; at < next && hexValue(bytes[at]) >= 0 && size <= largestLength; ++at) {
+        size = size * 16 + static_cast<uint64_t>(hexValue(bytes[at]));
     }
-    if (at >= count) {
+    while (isBlankOrTab(static_cast<unsigned char>(bytes[at]))) {
+        ++at; // the LF at next - 1 stops it
+    }
+    if (size > largestLength || (bytes[at] != ';' && bytes[at] != '\r' && bytes[at] != '\n')) {
+        step.state = badChunkSize(bytes, count, frame, messageArea);
         return step;
     }
-    // After the digits: an extension (";" or blanks first) or the line end.
-    const bool sizeRead = at > position && size <= largestLength;
-    const bool extension = bytes[at] == ';' || isSpaceOrTab(bytes[at]);
-    if (!sizeRead || (!extension && bytes[at] != '\r' && bytes[at] != '\n')) {
-        char quoted[quotedCapacity + 1];
-        quoteLine(bytes, position, count, quoted);
-        step.state = broken(messageArea, {wordBad, tcpWord(tcpWordChunk), wordSize, quoted});
-        return step;
-    }
-    const void* lineFeed = std::memchr(bytes + at, '\n', count - at);
-    if (lineFeed == nullptr) {
-        return step;
-    }
-    const uint32_t dataStart =
-        static_cast<uint32_t>(static_cast<const char*>(lineFeed) - bytes) + 1;
-    if (size == 0) {
-        return trailerFrom(bytes, count, dataStart);
-    }
-    const uint64_t dataEnd = uint64_t{dataStart} + size;
-    if (dataEnd >= count) {
-        return step;
-    }
-    const int end = lineEndAt(bytes, count, static_cast<uint32_t>(dataEnd));
-    if (end < 0) {
-        return step;
-    }
-    if (end == 0) {
-        step.state = broken(messageArea, {wordBad, tcpWord(tcpWordChunk), menuEnd, wordAt,
-                                          static_cast<int64_t>(dataEnd)});
-        return step;
-    }
+    frame.chunkPhase = size == 0 ? ChunkPhase::trailer : ChunkPhase::data;
+    frame.chunkSize = static_cast<uint32_t>(size);
+    frame.chunkLine = next;
+    frame.scanned = next;
     step.state = ReplyState::whole;
-    step.dataStart = dataStart;
-    step.dataLength = static_cast<uint32_t>(size);
-    step.next = static_cast<uint32_t>(dataEnd) + static_cast<uint32_t>(end);
     return step;
 }
 
-// Walks the chunks from the end of the head: whole (framedLength set) once
-// the last chunk and its trailer are in.
+// The data of a chunk and the line end after it.
+ChunkStep readChunkData(const char* bytes, uint32_t count, ReplyFrame& frame, char* messageArea) {
+    ChunkStep step;
+    const uint64_t dataEnd = uint64_t{frame.chunkLine} + frame.chunkSize;
+    if (dataEnd >= count) {
+        return step;
+    }
+    const auto end = static_cast<uint32_t>(dataEnd);
+    const int lineEnd = lineEndAt(bytes, count, end);
+    if (lineEnd < 0) {
+        return step;
+    }
+    if (lineEnd == 0) {
+        step.state = broken(messageArea, {wordBad, tcpWord(tcpWordChunk), menuEnd, wordAt,
+                                          static_cast<int64_t>(end)});
+        return step;
+    }
+    step.state = ReplyState::whole;
+    step.dataStart = frame.chunkLine;
+    step.dataLength = frame.chunkSize;
+    frame.chunkPhase = ChunkPhase::sizeLine;
+    frame.chunkLine = end + static_cast<uint32_t>(lineEnd);
+    frame.scanned = frame.chunkLine;
+    return step;
+}
+
+// One trailer line, or the empty line that ends the body.
+ChunkStep readTrailerLine(const char* bytes, uint32_t count, ReplyFrame& frame) {
+    ChunkStep step;
+    const int lineEnd = lineEndAt(bytes, count, frame.chunkLine);
+    if (lineEnd < 0) {
+        return step;
+    }
+    if (lineEnd > 0) {
+        frame.chunkLine += static_cast<uint32_t>(lineEnd);
+        frame.chunkPhase = ChunkPhase::done;
+        step.state = ReplyState::whole;
+        return step;
+    }
+    const uint32_t next = nextLineStart(bytes, count, frame);
+    if (next > 0) {
+        frame.chunkLine = next;
+        frame.scanned = next;
+        step.state = ReplyState::whole;
+    }
+    return step;
+}
+
+// The next step of a chunked body: whole when it was read (the frame moved
+// on), more while its bytes have not all come.
+ChunkStep chunkStep(const char* bytes, uint32_t count, ReplyFrame& frame, char* messageArea) {
+    switch (frame.chunkPhase) {
+    case ChunkPhase::sizeLine:
+        return readSizeLine(bytes, count, frame, messageArea);
+    case ChunkPhase::data:
+        return readChunkData(bytes, count, frame, messageArea);
+    case ChunkPhase::trailer:
+        return readTrailerLine(bytes, count, frame);
+    case ChunkPhase::done:
+        break;
+    }
+    return ChunkStep{ReplyState::whole, 0, 0};
+}
+
+// Walks the chunks from where the last call stopped: whole (framedLength
+// set) once the last chunk and its trailer are in.
 ReplyState frameChunks(const char* bytes, uint32_t count, ReplyFrame& frame, char* messageArea) {
-    uint32_t position = frame.headerLength;
-    for (;;) {
-        const ChunkStep step = chunkAt(bytes, count, position, messageArea);
+    while (frame.chunkPhase != ChunkPhase::done) {
+        const ChunkStep step = chunkStep(bytes, count, frame, messageArea);
         if (step.state != ReplyState::whole) {
             return step.state;
         }
-        position = step.next;
-        if (step.last) {
-            frame.framedLength = position;
-            return ReplyState::whole;
-        }
     }
+    frame.framedLength = frame.chunkLine;
+    return ReplyState::whole;
 }
 
-// Status codes whose replies carry no body.
-bool statusWithoutBody(int32_t status) {
-    return (status >= 100 && status < 200) || status == 204 || status == 304;
-}
-
-// The head is closed: the body's framing decides.
+// The head is closed and read: the body's framing decides.
 ReplyState frameBody(const char* bytes, uint32_t count, ReplyFrame& frame, char* messageArea) {
-    char value[valueCapacity + 1];
-    clearText(value);
-    const int coding = headValue(bytes, frame.headerLength, "Transfer-Encoding", value);
-    if (coding != 0) {
-        if (coding < 0 || !sameIgnoringCase(value, "chunked")) {
-            return broken(messageArea, {phraseUnsupported, "Transfer-Encoding", value});
-        }
-        frame.chunked = true;
-        return frameChunks(bytes, count, frame, messageArea);
+    if (statusWithoutBody(frame.status)) {
+        frame.framedLength = frame.headerLength;
+        return ReplyState::whole;
     }
-    frame.declaredLength = declaredLength(bytes, frame.headerLength, value);
-    if (frame.declaredLength == -2) {
-        frame.declaredLength = -1;
-        return broken(messageArea, {wordBad, "Content-Length", value});
+    if (frame.chunked) {
+        return frameChunks(bytes, count, frame, messageArea);
     }
     if (frame.declaredLength < 0) {
         return ReplyState::more; // until the peer closes
@@ -282,6 +391,32 @@ ReplyState frameBody(const char* bytes, uint32_t count, ReplyFrame& frame, char*
     }
     frame.framedLength = static_cast<uint32_t>(expected);
     return ReplyState::whole;
+}
+
+// Reads heads until the answer's head is read: interim replies are passed
+// over. more while a head is open or the answer's head is read and sound.
+ReplyState frameHeads(const char* bytes, uint32_t count, ReplyFrame& frame, char* messageArea) {
+    while (frame.headerLength == 0) {
+        // The status line's first bytes decide at once that this is no reply.
+        const uint32_t left = count - frame.replyStart;
+        const uint32_t prefixBytes = left < statusPrefixLength ? left : statusPrefixLength;
+        if (std::memcmp(bytes + frame.replyStart, statusPrefix, prefixBytes) != 0) {
+            return noStatusLine(bytes + frame.replyStart, left, messageArea);
+        }
+        const uint32_t end = headEnd(bytes, count, frame);
+        if (end == 0) {
+            return ReplyState::more;
+        }
+        if (readHead(bytes, end, frame, messageArea) == ReplyState::broken) {
+            return ReplyState::broken;
+        }
+        if (interimStatus(frame.status)) {
+            frame = ReplyFrame{};
+            frame.replyStart = end;
+            frame.scanned = end;
+        }
+    }
+    return ReplyState::more;
 }
 
 // What a close leaves of a reply that was not whole.
@@ -326,49 +461,50 @@ bool readStatusLine(const char* bytes, uint32_t count, int32_t& status, char* re
         ++at;
     }
     status = code;
-    quoteLine(bytes, at, count, reason);
+    quoteBytes(bytes + at, count - at, reason, replyReasonCapacity);
     return true;
 }
 
 ReplyState frameReply(const char* bytes, uint32_t count, bool peerClosed, ReplyFrame& frame,
                       char* messageArea) {
-    frame = ReplyFrame{};
+    if (frame.framedLength > 0) {
+        return ReplyState::whole;
+    }
     if (bytes == nullptr || count == 0) {
         return peerClosed ? broken(messageArea, {mimeBufferName, wordNull, menuData})
                           : ReplyState::more;
     }
-    // The status line's first bytes decide at once that this is no reply.
-    const uint32_t prefixBytes = count < statusPrefixLength ? count : statusPrefixLength;
-    if (std::memcmp(bytes, statusPrefix, prefixBytes) != 0) {
-        return noStatusLine(bytes, count, messageArea);
-    }
-    frame.headerLength = headerEnd(bytes, count, nullptr);
-    ReplyState state = ReplyState::more;
-    if (frame.headerLength > 0) {
-        char reason[replyReasonCapacity + 1];
-        if (!readStatusLine(bytes, frame.headerLength, frame.status, reason)) {
-            return noStatusLine(bytes, count, messageArea);
-        }
-        if (statusWithoutBody(frame.status)) {
-            frame.framedLength = frame.headerLength;
-            return ReplyState::whole;
-        }
+    ReplyState state = frameHeads(bytes, count, frame, messageArea);
+    if (state == ReplyState::more && frame.headerLength > 0) {
         state = frameBody(bytes, count, frame, messageArea);
     }
     return peerClosed ? closedBefore(state, count, frame, messageArea) : state;
 }
 
+uint32_t takeAnswer(char* bytes, ReplyFrame& frame) {
+    const uint32_t start = frame.replyStart;
+    if (start > 0) {
+        std::memmove(bytes, bytes + start, frame.framedLength - start);
+        frame.replyStart = 0;
+        frame.headerLength -= start;
+        frame.framedLength -= start;
+    }
+    return frame.framedLength;
+}
+
 uint32_t decodeChunkedInPlace(char* bytes, const ReplyFrame& frame) {
     // Both start after the head: chunk data moves down over the size lines.
-    uint32_t position = frame.headerLength;
-    uint32_t written = position;
-    for (;;) {
-        const ChunkStep step = chunkAt(bytes, frame.framedLength, position, nullptr);
-        if (step.state != ReplyState::whole || step.last) {
+    ReplyFrame walk;
+    walk.chunkLine = frame.headerLength;
+    walk.scanned = frame.headerLength;
+    uint32_t written = frame.headerLength;
+    while (walk.chunkPhase != ChunkPhase::done) {
+        const ChunkStep step = chunkStep(bytes, frame.framedLength, walk, nullptr);
+        if (step.state != ReplyState::whole) {
             return written;
         }
         std::memmove(bytes + written, bytes + step.dataStart, step.dataLength);
         written += step.dataLength;
-        position = step.next;
     }
+    return written;
 }

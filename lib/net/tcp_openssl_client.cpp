@@ -169,9 +169,12 @@ bool dwTcpOpensslClient::TlsConnect(SocketHandle socket) {
     const int rc = SSL_connect(ssl);
     if (rc != 1) {
         // Read before the failure report empties the error queue: a first
-        // answer that is no TLS record comes from a plain server.
-        const bool plainServer = ERR_GET_LIB(ERR_peek_error()) == ERR_LIB_SSL &&
-                                 ERR_GET_REASON(ERR_peek_error()) == SSL_R_WRONG_VERSION_NUMBER;
+        // answer that is no TLS record, or a close before any, comes from a
+        // plain server.
+        const int reason = ERR_GET_REASON(ERR_peek_error());
+        const bool plainServer =
+            ERR_GET_LIB(ERR_peek_error()) == ERR_LIB_SSL &&
+            (reason == SSL_R_WRONG_VERSION_NUMBER || reason == SSL_R_UNEXPECTED_EOF_WHILE_READING);
         FailSslCall("SSL_connect", rc, true);
         if (plainServer) {
             hintPlainServerOnTlsPort();

@@ -15,7 +15,8 @@ struct ErrorText {
     const char* text;
 };
 
-// Texts of WinsockErrorText; codes missing here read "winsockErrStr here".
+// Texts of WinsockErrorText, among them every code a connect can end with
+// on Linux or Windows; codes missing here read "winsockErrStr here".
 constexpr ErrorText errorTexts[] = {
     {socketErrorConnectionRefused, "refused, is server running?"},    // 10061
     {socketErrorConnectionAborted, "connection aborted"},             // 10053
@@ -26,6 +27,22 @@ constexpr ErrorText errorTexts[] = {
     {socketErrorAccess, "access error, need root when port<1024"},            // 10013
     {socketErrorHostUnreachable, "host unreachable, ip bad"},                 // 10065
     {socketErrorTimedOut, "timed out"},                                       // 10060
+    {socketErrorNetworkUnreachable, "network unreachable, no route to it"},   // 10051
+    {socketErrorNetworkDown, "network down"},                                 // 10050
+    {socketErrorHostDown, "host down"},                                       // 10064
+    {socketErrorInterrupted, "interrupted"},                                  // 10004
+    {socketErrorFault, "bad address in the call"},                            // 10014
+    {socketErrorInvalid, "invalid argument"},                                 // 10022
+    {socketErrorTooManyOpen, "too many open sockets"},                        // 10024
+    {socketErrorWouldBlock, "would block, no free local port?"},              // 10035
+    {socketErrorInProgress, "another call in progress"},                      // 10036
+    {socketErrorAlready, "connect already in progress"},                      // 10037
+    {socketErrorNotSocket, "not a socket"},                                   // 10038
+    {socketErrorProtocolType, "wrong protocol for the socket"},               // 10041
+    {socketErrorFamily, "address family not supported"},                      // 10047
+    {socketErrorNoBuffers, "no buffer space"},                                // 10055
+    {socketErrorIsConnected, "already connected"},                            // 10056
+    {socketErrorNotStarted, "sockets not started"},                           // 10093
 };
 constexpr const char* unknownErrorText = "winsockErrStr here";
 

@@ -11,20 +11,22 @@
 
 // Codes that the layers above name; position comments give the errno or
 // resolver result each one comes from.
-inline constexpr int32_t socketErrorInterrupted = 10004;         // EINTR
-inline constexpr int32_t socketErrorBadDescriptor = 10009;       // EBADF
-inline constexpr int32_t socketErrorAccess = 10013;              // EACCES, EPERM
-inline constexpr int32_t socketErrorFault = 10014;               // EFAULT
-inline constexpr int32_t socketErrorInvalid = 10022;             // EINVAL
-inline constexpr int32_t socketErrorTooManyOpen = 10024;         // EMFILE, ENFILE
-inline constexpr int32_t socketErrorWouldBlock = 10035;          // EAGAIN, EWOULDBLOCK
-inline constexpr int32_t socketErrorAlready = 10037;             // EALREADY, EINPROGRESS
-inline constexpr int32_t socketErrorNotSocket = 10038;           // ENOTSOCK
-inline constexpr int32_t socketErrorMessageSize = 10040;         // EMSGSIZE
-inline constexpr int32_t socketErrorNoProtocolOption = 10042;    // ENOPROTOOPT
-inline constexpr int32_t socketErrorNotSupported = 10045;        // EOPNOTSUPP
-inline constexpr int32_t socketErrorFamily = 10047;              // EAFNOSUPPORT, EAI_FAMILY
-inline constexpr int32_t socketErrorAddressInUse = 10048;        // EADDRINUSE
+inline constexpr int32_t socketErrorInterrupted = 10004;      // EINTR
+inline constexpr int32_t socketErrorBadDescriptor = 10009;    // EBADF
+inline constexpr int32_t socketErrorAccess = 10013;           // EACCES, EPERM
+inline constexpr int32_t socketErrorFault = 10014;            // EFAULT
+inline constexpr int32_t socketErrorInvalid = 10022;          // EINVAL
+inline constexpr int32_t socketErrorTooManyOpen = 10024;      // EMFILE, ENFILE
+inline constexpr int32_t socketErrorWouldBlock = 10035;       // EAGAIN, EWOULDBLOCK
+inline constexpr int32_t socketErrorInProgress = 10036;       // Windows only: a blocking call runs
+inline constexpr int32_t socketErrorAlready = 10037;          // EALREADY, EINPROGRESS
+inline constexpr int32_t socketErrorNotSocket = 10038;        // ENOTSOCK
+inline constexpr int32_t socketErrorMessageSize = 10040;      // EMSGSIZE
+inline constexpr int32_t socketErrorProtocolType = 10041;     // EPROTOTYPE
+inline constexpr int32_t socketErrorNoProtocolOption = 10042; // ENOPROTOOPT
+inline constexpr int32_t socketErrorNotSupported = 10045;     // EOPNOTSUPP
+inline constexpr int32_t socketErrorFamily = 10047;           // EAFNOSUPPORT, EAI_FAMILY
+inline constexpr int32_t socketErrorAddressInUse = 10048;     // EADDRINUSE
 inline constexpr int32_t socketErrorAddressNotAvailable = 10049; // EADDRNOTAVAIL
 inline constexpr int32_t socketErrorNetworkDown = 10050;         // ENETDOWN
 inline constexpr int32_t socketErrorNetworkUnreachable = 10051;  // ENETUNREACH

@@ -31,8 +31,12 @@ bool isLineEnd(int c) {
     return c == '\n' || c == '\f' || c == '\r';
 }
 
+bool isBlankOrTab(int c) {
+    return c == ' ' || c == '\t';
+}
+
 bool isWhite(int c) {
-    return c == ' ' || c == '\t' || isLineEnd(c);
+    return isBlankOrTab(c) || isLineEnd(c);
 }
 
 bool isLetter(int c) {

@@ -10,6 +10,8 @@ bool isBlank(const char* text);
 bool isBlankOrDot(const char* text);
 // Line feed, form feed or carriage return.
 bool isLineEnd(int c);
+// Space or tab: the blanks HTTP allows around a header value.
+bool isBlankOrTab(int c);
 // Space, tab or a line end.
 bool isWhite(int c);
 bool isLetter(int c);

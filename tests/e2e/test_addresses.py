@@ -11,6 +11,7 @@ import threading
 import unittest
 
 from harness import LAUNCHER, WAIT_SECONDS, ClientTestCase, LabelServer, LoopbackPeer, http_reply
+from tls_certificates import CertificateAuthority
 
 
 def peer(testcase, host="127.0.0.1", port=0, reply=b"1printed"):
@@ -44,6 +45,7 @@ class Ports(ClientTestCase):
             (str(target.port + 65536), f"0bad port {target.port + 65536}"),
             # Digits followed by anything used to count as those digits.
             (f"{target.port}x", f"0bad port {target.port}x"),
+            ("65536", "0bad port 65536"),
             ("99999", "0bad port 99999"),
             ("-1", "0bad port -1"),
             ("abc", "0bad port abc"),
@@ -117,6 +119,13 @@ class UrlForms(ClientTestCase):
         # would have refused it.
         self.assertAccepted(self.run_client(["-s", f"https://{server.address}", "label"]))
         self.assertEqual(len(server.spooled()), 4)
+
+    def test_https_form_turns_on_tls_for_an_ipv4_address(self):
+        authority = CertificateAuthority(self.folder / "ca")
+        cert, key = authority.issue("127.0.0.1", ips=["127.0.0.1"])
+        (self.folder / "dw.env").write_text(f"DW_TRUST_CA={authority.pem}\n")
+        port = tls_peer(self, cert, key, "127.0.0.1")
+        self.assertAccepted(self.run_client([f"https://127.0.0.1:{port}/", "label"]))
 
     def test_refused_forms_send_nothing(self):
         target = peer(self)
@@ -201,13 +210,24 @@ class Ipv6(ClientTestCase):
             with self.subTest(address):
                 self.assertRefused(self.run_client([address, "label"]), line)
 
+    @unittest.skipIf(LAUNCHER, "the loopback interface is named lo on Linux only")
+    @unittest.skipUnless(ipv6_loopback(), NO_IPV6)
+    def test_a_link_local_address_without_a_route_names_the_cause(self):
+        # The loopback interface holds no link-local address, so no route
+        # leads to one on it: the connect fails at once, with a text.
+        result = self.run_client(["[fe80::1%lo]:80", "label"])
+        self.assertRefused(result, "0socket connect network unreachable, no route to it [10051] "
+                                   "to [fe80::1%lo]:80")
 
-def ipv6_tls_peer(testcase, cert, key):
-    """One TLS connection on [::1] with the given certificate, answering
-    "1ok"; returns its port."""
+
+def tls_peer(testcase, cert, key, host="::1"):
+    """One TLS connection on host ([::1] by default) with the given
+    certificate, answering "1ok"; returns its port. It speaks TLS only: a
+    plain request gets no answer."""
     context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
     context.load_cert_chain(str(cert), str(key))
-    listener = socket.create_server(("::1", 0), family=socket.AF_INET6)
+    family = socket.AF_INET6 if ":" in host else socket.AF_INET
+    listener = socket.create_server((host, 0), family=family)
     listener.settimeout(WAIT_SECONDS)
     testcase.addCleanup(listener.close)
 
@@ -236,7 +256,10 @@ class Ipv6Tls(ClientTestCase):
         (self.folder / "dw.env").write_text(f"DW_TRUST_CA={self.server.trust_file}\n")
 
     def test_a_certificate_for_the_address_is_checked_in_its_one_form(self):
-        for form in ("[::1]:{}", "[0:0::1]:{}", "https://[::1]:{}/"):
+        # The zone ("%1", the loopback interface) is no part of the address
+        # that the certificate's IP entries are compared with.
+        for form in ("[::1]:{}", "[0:0::1]:{}", "https://[::1]:{}/", "[::1%1]:{}",
+                     "https://[::1%1]:{}/"):
             with self.subTest(form):
                 arguments = [form.format(self.server.port), "label"]
                 if not form.startswith("https"):
@@ -256,7 +279,7 @@ class Ipv6Tls(ClientTestCase):
         subprocess.run(["openssl", "x509", "-req", "-in", str(request), "-CA", str(state / "ca.pem"),
                         "-CAkey", str(state / "ca.key"), "-CAcreateserial", "-out", str(cert),
                         "-days", "1", "-extfile", str(extensions)], **quiet)
-        port = ipv6_tls_peer(self, cert, key)
+        port = tls_peer(self, cert, key)
         result = self.run_client(["-s", f"[::1]:{port}", "label"])
         self.assertEqual(result.status, 1, result)
         self.assertIn("SSL_connect", result.result_line, result)

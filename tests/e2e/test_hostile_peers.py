@@ -133,11 +133,25 @@ class HostilePeers(ClientTestCase):
             connection.sendall(b"\x15\x03\x03\x00\x02\x02\x46")  # alert: protocol version
             peer.hold()
 
+        def closing_server(peer, connection):
+            # Reads the first bytes, as a TLS server reads a record header,
+            # and ends the connection without a word.
+            peer.received += connection.recv(5)
+            connection.shutdown(socket.SHUT_WR)
+            peer.hold()
+
+        def resetting_server(peer, connection):
+            peer.received += connection.recv(5)
+            reset(connection)
+
+        leave_out = b"hint: the server does not speak TLS on this port; leave out -s?\n"
+        add = b"hint: the server expects TLS; add -s?\n"
         cases = [
-            ("plain server, -s", plain_server, ["-s"],
-             b"hint: the server does not speak TLS on this port; leave out -s?\n"),
-            ("TLS server, no -s", tls_server, [],
-             b"hint: the server expects TLS; add -s?\n"),
+            ("plain server, -s", plain_server, ["-s"], leave_out),
+            ("TLS server, no -s", tls_server, [], add),
+            ("a server that closes in the handshake, -s", closing_server, ["-s"], leave_out),
+            ("a server that closes on a plain request, no -s", closing_server, [], add),
+            ("a server that resets on a plain request, no -s", resetting_server, [], add),
         ]
         for name, behaviour, arguments, hint in cases:
             with self.subTest(name):

@@ -42,6 +42,14 @@ class Https(ClientTestCase):
         result = self.submit()
         self.assertRefused(result, "0not found /nonexistent/ca.pem (DW_TRUST_CA)")
 
+    def test_a_plain_request_to_the_tls_port_gets_a_hint(self):
+        # The server ends the connection without a word: the request was no TLS.
+        result = self.run_client([self.server.address, "plain line"], cwd=self.work)
+        self.assertEqual(result.status, 1, result)
+        self.assertEqual(len(result.lines), 1, result)
+        self.assertIn(b"hint: the server expects TLS; add -s?\n", result.errors, result)
+        self.assertEqual(self.server.spooled(), [])
+
     def test_built_in_roots_refuse_the_stand_in_authority(self):
         result = self.submit()
         self.assertEqual(result.status, 1, result)

@@ -31,6 +31,11 @@ class Replies(ClientTestCase):
              "0printer offline"),
             ("status 201 with an accepting body", http_reply(b"1 queued", status="201 Created"), 0,
              "1 queued"),
+            ("status 302 with an accepting body", http_reply(b"1ok", status="302 Found"), 1,
+             "0server answered 302 Found"),
+            ("status 302 with a web page",
+             http_reply(b"<html><body>Moved <a href=\"/x\">here</a></body></html>",
+                        status="302 Found"), 1, "0server answered 302 Found"),
             ("later lines of an accepting body", http_reply(b"1 printed\r\nsecond line"), 0,
              "1 printed"),
             ("later lines of a refusal", http_reply(b"0jam\nmore"), 1, "0jam"),
@@ -62,7 +67,7 @@ class Replies(ClientTestCase):
             ("a status line without a code", b"HTTP/1.0 OK\r\n\r\n1ok",
              "0reply has no HTTP status line: HTTP/1.0 OK"),
             ("head never closed", b"HTTP/1.0 200 OK\r\nContent-Length: 3\r\n",
-             "0bad mime header"),
+             "0MimeBuffer nl not found"),
             # The head ends in LF CR LF: no empty line closes it.
             ("mixed line ends", b"HTTP/1.0 200 OK\nContent-Length: 3\n\r\n1ok",
              "0MimeBuffer nl not found"),
@@ -71,6 +76,13 @@ class Replies(ClientTestCase):
             ("chunks cut short",
              b"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n4\r\n1 ok\r\n",
              "0reply cut short in its chunks"),
+            # Read to the close as a body, "1a" would be taken for an acceptance.
+            ("a blank before the colon",
+             b"HTTP/1.1 200 OK\r\nTransfer-Encoding : chunked\r\n\r\n1a\r\n0refused, 26 bytes\r\n"
+             b"0\r\n\r\n", "0bad header line in the reply"),
+            ("two Content-Length lines that disagree",
+             b"HTTP/1.0 200 OK\r\nContent-Length: 3\r\nContent-Length: 9\r\n\r\n1ok0refused",
+             "0Content-Length mismatch: 3 and 9"),
         ]
         for name, reply, line in cases:
             with self.subTest(name):
@@ -98,6 +110,20 @@ class Replies(ClientTestCase):
              chunked + b"4;x=y\r\n1 ok\r\n6\r\n, done\r\n0\r\nX-Trailer: 1\r\n\r\n", 0,
              "1 ok, done"),
             ("bad chunk size", chunked + b"1z\r\n1ok\r\n", 1, "0bad chunk size 1z"),
+            ("a blank before a chunk extension", chunked + b"4 ;x=y\r\n1 ok\r\n0\r\n\r\n", 0,
+             "1 ok"),
+            ("blanks after a chunk size", chunked + b"4 \t\r\n1 ok\r\n0\r\n\r\n", 0, "1 ok"),
+            # Interim replies come before the answer; they and 304 have no body.
+            ("100 Continue, then the answer",
+             b"HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\n1 ok", 0,
+             "1 ok"),
+            ("103 with a header, then a refusal",
+             b"HTTP/1.1 103 Early Hints\r\nLink: </a>\r\n\r\n"
+             b"HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\n0jam", 1, "0jam"),
+            ("304 with a Content-Length", b"HTTP/1.1 304 Not Modified\r\nContent-Length: 4\r\n\r\n",
+             1, "0server answered 304 Not Modified"),
+            ("101 switching protocols", b"HTTP/1.1 101 Switching Protocols\r\n\r\n1 ok", 1,
+             "0server answered 101 Switching Protocols"),
             ("chunk data longer than its size", chunked + b"2\r\n1ok\r\n0\r\n\r\n", 1,
              "0bad chunk end at 52"),
             ("another transfer coding",

@@ -311,6 +311,23 @@ class ThroughNginx(ThroughWebServer, ClientTestCase):
     SERVER = Nginx
     DOWN_STATUS = "502 Bad Gateway"
 
+    def test_the_wrong_side_of_tls_gets_a_hint(self):
+        cases = [
+            # Answered 400 with a page that says so.
+            ("plain request to the TLS port", [f"127.0.0.1:{self.server.https_port}"],
+             "0server answered 400 Bad Request", b"hint: the server expects TLS; add -s?\n"),
+            ("TLS to the plain port", ["-s", f"127.0.0.1:{self.server.http_port}"], None,
+             b"hint: the server does not speak TLS on this port; leave out -s?\n"),
+        ]
+        for name, arguments, line, hint in cases:
+            with self.subTest(name):
+                result = self.run_client([*arguments, "line"])
+                self.assertEqual(result.status, 1, result)
+                if line is not None:
+                    self.assertEqual(result.lines, [line], result)
+                self.assertIn(hint, result.errors, result)
+                self.assertEqual(self.label.spooled(), [])
+
 
 class ThroughApache(ThroughWebServer, ClientTestCase):
     SERVER = Apache

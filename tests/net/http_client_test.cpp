@@ -2,9 +2,9 @@
 
 #include "net/exchange_peer.h"
 #include "net/tls_peer.h"
-#include "support/trace_recorder.h"
 #include "support/loopback_peer.h"
 #include "support/system_names.h"
+#include "support/trace_recorder.h"
 
 #include <gtest/gtest.h>
 #include <openssl/ssl.h>
@@ -149,7 +149,8 @@ TEST(HttpClient, ReplyHeaderBlockDecides) {
         {"status 500 with a good head", "HTTP/1.0 500 Oops\nContent-Length: 3\n\n0no", true, "",
          37},
         {"no status line, closed", "1ok", false, "reply has no HTTP status line: 1ok", 0},
-        {"head never closed", "HTTP/1.0 200 OK\nContent-Length: 3\n", false, "bad mime header", 0},
+        {"head never closed", "HTTP/1.0 200 OK\nContent-Length: 3\n", false,
+         "MimeBuffer nl not found", 0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -169,6 +170,22 @@ TEST(HttpClient, ReplyHeaderBlockDecides) {
             EXPECT_EQ(length, 0u) << "a failed exchange clears the reply";
         }
     }
+}
+
+// An interim reply is no answer: the reply after it is, and only it is kept.
+TEST(HttpClient, InterimReplyGivesWayToTheAnswer) {
+    const std::string answer = "HTTP/1.0 503 Busy\nContent-Length: 3\n\n0no";
+    LoopbackPeer peer(answerWith("HTTP/1.1 100 Continue\r\n\r\n" + answer, AfterReply::close));
+    Http http(plainUrl(peer.Port()));
+    ASSERT_TRUE(http.Get("/zpl/A")) << http.Text();
+    EXPECT_EQ(http.ReplyStatus(), 503);
+    EXPECT_EQ(shownText(http.ReplyReason()), "Busy");
+    uint32_t length = 0;
+    uint32_t offset = 0;
+    const char* reply = http.ReplyBody(&length, &offset);
+    ASSERT_NE(reply, nullptr);
+    EXPECT_EQ(std::string(reply, length), answer);
+    EXPECT_EQ(offset, 37u);
 }
 
 TEST(HttpClient, BaseUrlGivesHostPortPathAndMode) {
@@ -221,6 +238,7 @@ TEST(HttpClient, BadPortsAndAddressesFailBeforeConnecting) {
         const char* message;
     };
     const Row rows[] = {
+        {"http://127.0.0.1:65536", "bad port 65536"},
         {"http://127.0.0.1:99999", "bad port 99999"},
         {"http://127.0.0.1:106007", "bad port 106007"},
         {"http://127.0.0.1:-1", "bad port -1"},

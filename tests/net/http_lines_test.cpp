@@ -157,15 +157,15 @@ TEST(ParseReplyHeaders, KeepsTheFourNamedHeadersInTheirSlots) {
                                        "Content-Type: text/plain  \r\n"
                                        "Content-Length: 3\r\n"
                                        "Server:Apache\r\n"
-                                       "user-agent: not this case\r\n"
+                                       "user-agent : malformed, so no value\r\n"
                                        "\r\n"
                                        "1ok"));
     EXPECT_STREQ(http.Slot(slotContentType), "text/plain");
     EXPECT_STREQ(http.Slot(slotContentLength), "3");
-    EXPECT_STREQ(http.Slot(slotServerSoftware), "pache"); // one character after the colon
+    EXPECT_STREQ(http.Slot(slotServerSoftware), "Apache"); // no blank after the colon
     EXPECT_EQ(http.Slot(slotHttpUserAgent), nullptr);
 
-    ASSERT_TRUE(http.ParseReplyHeaders("HTTP/1.0 200 OK\nServer:\nUser-Agent: x\n\n"));
+    ASSERT_TRUE(http.ParseReplyHeaders("HTTP/1.0 200 OK\nServer:\nuser-AGENT:\tx \n\n"));
     EXPECT_EQ(http.Slot(slotServerSoftware), nullptr); // stopped right after the name
     EXPECT_STREQ(http.Slot(slotHttpUserAgent), "x");
     EXPECT_STREQ(http.Slot(slotContentLength), "3"); // from before: not replaced

@@ -4,7 +4,11 @@
 #include "support/system_names.h"
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -172,13 +176,38 @@ TEST(WinsockErrorText, TextsOfTheCodes) {
         {10013, "x access error, need root when port<1024 [10013]"},
         {10065, "x host unreachable, ip bad [10065]"},
         {10060, "x timed out [10060]"},
-        {10050, "x winsockErrStr here [10050]"},
+        {10051, "x network unreachable, no route to it [10051]"},
+        {10092, "x winsockErrStr here [10092]"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.code);
         Area area("x");
         dwTcpSocket::WinsockErrorText(area.text, row.code);
         EXPECT_EQ(area.Text(), row.text);
+    }
+}
+
+// Every failure a connect can end with has a text of its own. The codes
+// are the ones the platforms' manuals list for connect (and for the
+// SO_ERROR of a connect that ran in the background).
+TEST(WinsockErrorText, EveryFailureOfAConnectHasAText) {
+    const int linuxErrors[] = {EACCES,       EPERM,     EADDRINUSE,   EADDRNOTAVAIL, EAFNOSUPPORT,
+                               EAGAIN,       EALREADY,  EBADF,        ECONNREFUSED,  EFAULT,
+                               EINPROGRESS,  EINTR,     EISCONN,      ENETUNREACH,   ENOTSOCK,
+                               EPROTOTYPE,   ETIMEDOUT, EHOSTUNREACH, ECONNRESET,    ENETDOWN,
+                               ECONNABORTED, ENOBUFS,   EINVAL,       EMFILE};
+    const int32_t windowsCodes[] = {10093, 10050, 10048, 10004, 10036, 10037, 10049, 10047,
+                                    10061, 10014, 10022, 10056, 10051, 10065, 10055, 10038,
+                                    10060, 10035, 10013, 10053, 10054, 10024};
+    std::vector<int32_t> codes(std::begin(windowsCodes), std::end(windowsCodes));
+    for (const int error : linuxErrors) {
+        codes.push_back(socketErrorFromErrno(error));
+    }
+    for (const int32_t code : codes) {
+        SCOPED_TRACE(code);
+        Area area("x");
+        dwTcpSocket::WinsockErrorText(area.text, code);
+        EXPECT_EQ(area.Text().find("winsockErrStr"), std::string::npos) << area.Text();
     }
 }
 

@@ -1,8 +1,9 @@
 #pragma once
-// The local date and time read through the C run-time (time and localtime),
-// another way than the library reads its clock, for tests that check the
-// library's texts of the present moment.
+// The local date and time read through the C++ and C run-times
+// (system_clock, localtime), another way than the library reads its clock,
+// for tests that check the library's texts of the present moment.
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
@@ -23,8 +24,21 @@ struct SystemMoment {
     }
 };
 
+// The seconds of the present moment from the clock the library reads. On
+// Linux time() reads a coarse clock that lags the precise one by up to a
+// tick, so right after a second boundary the library's reading would lie
+// past an oracle read later; system_clock reads the precise one, as the
+// library does. Windows has one clock for both.
+inline std::time_t systemSeconds() {
+#ifdef _WIN32
+    return std::time(nullptr);
+#else
+    return std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+#endif
+}
+
 inline SystemMoment systemMoment() {
-    const std::time_t seconds = std::time(nullptr);
+    const std::time_t seconds = systemSeconds();
     std::tm local{};
 #ifdef _WIN32
     (void)localtime_s(&local, &seconds);

@@ -29,26 +29,27 @@ constexpr ErrnoCode errnoCodes[] = {
     {EINPROGRESS, socketErrorAlready},               // 10
     {ENOTSOCK, socketErrorNotSocket},                //
     {EMSGSIZE, socketErrorMessageSize},              //
+    {EPROTOTYPE, socketErrorProtocolType},           //
     {ENOPROTOOPT, socketErrorNoProtocolOption},      //
-    {EOPNOTSUPP, socketErrorNotSupported},           //
-    {EAFNOSUPPORT, socketErrorFamily},               // 15
+    {EOPNOTSUPP, socketErrorNotSupported},           // 15
+    {EAFNOSUPPORT, socketErrorFamily},               //
     {EADDRINUSE, socketErrorAddressInUse},           //
     {EADDRNOTAVAIL, socketErrorAddressNotAvailable}, //
     {ENETDOWN, socketErrorNetworkDown},              //
-    {ENETUNREACH, socketErrorNetworkUnreachable},    //
-    {ENETRESET, socketErrorNetworkReset},            // 20
+    {ENETUNREACH, socketErrorNetworkUnreachable},    // 20
+    {ENETRESET, socketErrorNetworkReset},            //
     {ECONNABORTED, socketErrorConnectionAborted},    //
     {ECONNRESET, socketErrorConnectionReset},        //
     {EPIPE, socketErrorConnectionReset},             // writing after the peer went away
-    {ENOBUFS, socketErrorNoBuffers},                 //
-    {ENOMEM, socketErrorNoBuffers},                  // 25
+    {ENOBUFS, socketErrorNoBuffers},                 // 25
+    {ENOMEM, socketErrorNoBuffers},                  //
     {EISCONN, socketErrorIsConnected},               //
     {ENOTCONN, socketErrorNotConnected},             //
 #ifdef ESHUTDOWN
     {ESHUTDOWN, socketErrorShutdown}, // POSIX only
 #endif
-    {ETIMEDOUT, socketErrorTimedOut},             //
-    {ECONNREFUSED, socketErrorConnectionRefused}, // 30
+    {ETIMEDOUT, socketErrorTimedOut},             // 30
+    {ECONNREFUSED, socketErrorConnectionRefused}, //
     {ENAMETOOLONG, socketErrorNameTooLong},       //
 #ifdef EHOSTDOWN
     {EHOSTDOWN, socketErrorHostDown}, // POSIX only
