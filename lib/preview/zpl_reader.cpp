@@ -24,9 +24,6 @@ enum FieldKind : uint32_t {
     fieldDrawn = 5, // a graphic that was drawn at once
 };
 
-// Commands that set up the printer and draw nothing; they are read and let be.
-constexpr const char* quietCommands[] = {"PQ", "PR", "MD", "MN", "MM", "MT", "JU", "SD", "PM"};
-
 constexpr int32_t dataCapacity = 3072;
 
 struct Field {
@@ -88,15 +85,6 @@ int32_t degreesOf(char orientation, int32_t fallback) {
 FieldPlace placeOf(const ZplState& state, int32_t degrees) {
     return FieldPlace{state.field.x, state.field.y, state.field.atBaseline, degrees,
                       state.field.reverse};
-}
-
-bool isQuiet(const char* code) {
-    for (const char* quiet : quietCommands) {
-        if (std::strncmp(quiet, code, 2) == 0) {
-            return true;
-        }
-    }
-    return false;
 }
 
 // "^BC" and the like, for the report lines.
@@ -281,72 +269,195 @@ void setOrigin(ZplState& state, const CommandFields& p, bool atBaseline) {
     state.field.atBaseline = atBaseline;
 }
 
+// One command as the reader met it: its two-letter code, its parameter
+// text (up to the next command) split at commas, and its line.
+struct ZplCommand {
+    const char* code;
+    const char* parameters; // not owned: points into the label text
+    int32_t count;
+    CommandFields p;
+    int32_t line;
+};
+
+void applyStartLabel(ZplState& state, const ZplCommand&) {
+    state.failed = !state.picture->StartLabel();
+    state.homeX = 0;
+    state.homeY = 0;
+    clearField(state.field);
+}
+
+// ^XZ draws a field left open, as if ^FS had closed it.
+void applyFinishField(ZplState& state, const ZplCommand&) {
+    finishField(state);
+}
+
+void applyOrigin(ZplState& state, const ZplCommand& command) {
+    setOrigin(state, command.p, false);
+}
+
+void applyTypesetOrigin(ZplState& state, const ZplCommand& command) {
+    setOrigin(state, command.p, true);
+}
+
+void applyHome(ZplState& state, const ZplCommand& command) {
+    state.homeX = fieldNumber(command.p, 0, 0);
+    state.homeY = fieldNumber(command.p, 1, 0);
+}
+
+void applyPrintWidth(ZplState& state, const ZplCommand& command) {
+    state.picture->SetLabelSize(fieldNumber(command.p, 0, 0), 0);
+}
+
+void applyLabelLength(ZplState& state, const ZplCommand& command) {
+    state.picture->SetLabelSize(0, fieldNumber(command.p, 0, 0));
+}
+
+void applyDefaultFont(ZplState& state, const ZplCommand& command) {
+    state.defaultFont = fieldLetter(command.p, 0, state.defaultFont);
+    state.defaultHeight = fieldNumber(command.p, 1, 0);
+    state.defaultWidth = fieldNumber(command.p, 2, 0);
+}
+
+void applyDefaultTurn(ZplState& state, const ZplCommand& command) {
+    state.defaultDegrees = degreesOf(fieldLetter(command.p, 0, 'N'), 0);
+}
+
+void applyData(ZplState& state, const ZplCommand& command) {
+    state.field.data = command.parameters;
+    state.field.dataLength = command.count;
+}
+
+void applyHexIndicator(ZplState& state, const ZplCommand& command) {
+    const bool given = command.count > 0 && command.parameters[0] != '\r' &&
+                       command.parameters[0] != '\n';
+    state.field.hexIndicator = given ? command.parameters[0] : '_';
+}
+
+void applyBlock(ZplState& state, const ZplCommand& command) {
+    const CommandFields& p = command.p;
+    state.field.block = TextBlock{fieldNumber(p, 0, 0), fieldNumber(p, 1, 1), fieldNumber(p, 2, 0),
+                                  fieldLetter(p, 3, 'L')};
+}
+
+void applyReverse(ZplState& state, const ZplCommand&) {
+    state.field.reverse = 1;
+}
+
+// Comments, and commands that set up the printer and draw nothing: read and
+// let be.
+void applyNothing(ZplState&, const ZplCommand&) {}
+
+void applyBox(ZplState& state, const ZplCommand& command) {
+    drawBox(state, command.p, false, false);
+}
+
+void applyEllipse(ZplState& state, const ZplCommand& command) {
+    drawBox(state, command.p, true, false);
+}
+
+void applyCircle(ZplState& state, const ZplCommand& command) {
+    drawBox(state, command.p, true, true);
+}
+
+void applyBarDefaults(ZplState& state, const ZplCommand& command) {
+    const CommandFields& p = command.p;
+    const int32_t width = fieldNumber(p, 0, state.moduleWidth);
+    state.moduleWidth = width < 1 ? 1 : (width > 10 ? 10 : width);
+    const double ratio = fieldReal(p, 1, state.ratio);
+    state.ratio = ratio < 2.0 ? 2.0 : (ratio > 3.0 ? 3.0 : ratio);
+    state.barHeight = fieldNumber(p, 2, state.barHeight);
+}
+
+void applyCode128(ZplState& state, const ZplCommand& command) {
+    startBarcode(state, fieldCode128, command.parameters, command.count);
+}
+
+void applyCode39(ZplState& state, const ZplCommand& command) {
+    startBarcode(state, fieldCode39, command.parameters, command.count);
+}
+
+void applyEan13(ZplState& state, const ZplCommand& command) {
+    startBarcode(state, fieldEan13, command.parameters, command.count);
+}
+
+void applyQr(ZplState& state, const ZplCommand& command) {
+    startBarcode(state, fieldQr, command.parameters, command.count);
+}
+
+void applyEncoding(ZplState& state, const ZplCommand& command) {
+    state.utf8 = fieldNumber(command.p, 0, 0) == 28;
+}
+
+using ZplHandler = void (*)(ZplState&, const ZplCommand&);
+
+struct ZplHandlerRow {
+    char code[3]; // two letters, upper case
+    ZplHandler handler;
+};
+
+// The commands this reader knows; every other one is reported as not drawn.
+constexpr ZplHandlerRow zplHandlers[] = {
+    // label and field frame
+    {"XA", applyStartLabel},
+    {"XZ", applyFinishField},
+    {"FS", applyFinishField},
+    {"FO", applyOrigin},
+    {"FT", applyTypesetOrigin},
+    {"LH", applyHome},
+    {"PW", applyPrintWidth},
+    {"LL", applyLabelLength},
+    // text
+    {"CF", applyDefaultFont},
+    {"FW", applyDefaultTurn},
+    {"FD", applyData},
+    {"FV", applyData},
+    {"FH", applyHexIndicator},
+    {"FB", applyBlock},
+    {"FR", applyReverse},
+    {"CI", applyEncoding},
+    // graphics
+    {"GB", applyBox},
+    {"GE", applyEllipse},
+    {"GC", applyCircle},
+    // barcodes
+    {"BY", applyBarDefaults},
+    {"BC", applyCode128},
+    {"B3", applyCode39},
+    {"BE", applyEan13},
+    {"BQ", applyQr},
+    // read and let be: a comment, then printer set-up
+    {"FX", applyNothing},
+    {"PQ", applyNothing},
+    {"PR", applyNothing},
+    {"MD", applyNothing},
+    {"MN", applyNothing},
+    {"MM", applyNothing},
+    {"MT", applyNothing},
+    {"JU", applyNothing},
+    {"SD", applyNothing},
+    {"PM", applyNothing},
+};
+
+ZplHandler handlerOf(const char* code) {
+    for (const ZplHandlerRow& row : zplHandlers) {
+        if (row.code[0] == code[0] && row.code[1] == code[1]) {
+            return row.handler;
+        }
+    }
+    return nullptr;
+}
+
 // One command with its parameter text; false for a command this reader
 // does not know.
 bool apply(ZplState& state, const char* code, const char* parameters, int32_t count, int32_t line) {
-    const CommandFields p = splitCommandFields(parameters, count);
-    Field& field = state.field;
-    if (field.line == 0) {
-        field.line = line;
+    if (state.field.line == 0) {
+        state.field.line = line;
     }
-    const auto is = [code](const char* name) { return std::strncmp(code, name, 2) == 0; };
-    if (is("XA")) {
-        state.failed = !state.picture->StartLabel();
-        state.homeX = 0;
-        state.homeY = 0;
-        clearField(field);
-    } else if (is("FS") || is("XZ")) {
-        // ^XZ draws a field left open, as if ^FS had closed it.
-        finishField(state);
-    } else if (is("FO") || is("FT")) {
-        setOrigin(state, p, is("FT"));
-    } else if (is("LH")) {
-        state.homeX = fieldNumber(p, 0, 0);
-        state.homeY = fieldNumber(p, 1, 0);
-    } else if (is("PW")) {
-        state.picture->SetLabelSize(fieldNumber(p, 0, 0), 0);
-    } else if (is("LL")) {
-        state.picture->SetLabelSize(0, fieldNumber(p, 0, 0));
-    } else if (is("CF")) {
-        state.defaultFont = fieldLetter(p, 0, state.defaultFont);
-        state.defaultHeight = fieldNumber(p, 1, 0);
-        state.defaultWidth = fieldNumber(p, 2, 0);
-    } else if (is("FW")) {
-        state.defaultDegrees = degreesOf(fieldLetter(p, 0, 'N'), 0);
-    } else if (is("FD") || is("FV")) {
-        field.data = parameters;
-        field.dataLength = count;
-    } else if (is("FH")) {
-        field.hexIndicator =
-            count > 0 && parameters[0] != '\r' && parameters[0] != '\n' ? parameters[0] : '_';
-    } else if (is("FB")) {
-        field.block = TextBlock{fieldNumber(p, 0, 0), fieldNumber(p, 1, 1), fieldNumber(p, 2, 0),
-                                fieldLetter(p, 3, 'L')};
-    } else if (is("FR")) {
-        field.reverse = 1;
-    } else if (is("FX")) {
-        // A comment.
-    } else if (is("GB") || is("GE") || is("GC")) {
-        drawBox(state, p, !is("GB"), is("GC"));
-    } else if (is("BY")) {
-        const int32_t width = fieldNumber(p, 0, state.moduleWidth);
-        state.moduleWidth = width < 1 ? 1 : (width > 10 ? 10 : width);
-        const double ratio = fieldReal(p, 1, state.ratio);
-        state.ratio = ratio < 2.0 ? 2.0 : (ratio > 3.0 ? 3.0 : ratio);
-        state.barHeight = fieldNumber(p, 2, state.barHeight);
-    } else if (is("BC")) {
-        startBarcode(state, fieldCode128, parameters, count);
-    } else if (is("B3")) {
-        startBarcode(state, fieldCode39, parameters, count);
-    } else if (is("BE")) {
-        startBarcode(state, fieldEan13, parameters, count);
-    } else if (is("BQ")) {
-        startBarcode(state, fieldQr, parameters, count);
-    } else if (is("CI")) {
-        state.utf8 = fieldNumber(p, 0, 0) == 28;
-    } else {
-        return isQuiet(code);
+    const ZplHandler handler = handlerOf(code);
+    if (handler == nullptr) {
+        return false;
     }
+    handler(state, ZplCommand{code, parameters, count, splitCommandFields(parameters, count), line});
     return true;
 }
 
