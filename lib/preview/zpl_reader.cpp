@@ -6,9 +6,12 @@
 #include "preview/field_layout.h"
 #include "preview/field_text.h"
 #include "preview/label_readers.h"
+#include "preview/preview_words.h"
 
 #include "platform/qr_symbol.h"
 #include "text/bounded_text.h"
+#include "text/char_class.h"
+#include "text/message.h"
 
 #include <cstring>
 
@@ -42,7 +45,11 @@ struct Field {
     char barcodeText[64];  // their text, which barcode points into
     const char* data;      // not owned: the ^FD text in the label text
     int32_t dataLength;
-    int32_t line; // of the field's first command
+    int32_t line;          // of the field's first command
+    SourcePlace place;     // the field's first command
+    SourcePlace dataPlace; // its ^FD
+    SourcePlace blockPlace; // its ^FB
+    bool unreadable;       // a parameter could not be read: reported, not drawn
 };
 
 struct ZplState {
@@ -58,7 +65,9 @@ struct ZplState {
     int32_t barHeight;
     bool utf8; // ^CI28
     Field field;
-    bool failed; // the picture is full
+    bool inLabel;          // between ^XA and ^XZ
+    SourcePlace labelPlace; // the ^XA of the open label
+    bool failed;           // the picture is full
 };
 
 void clearField(Field& field) {
@@ -194,14 +203,51 @@ void drawQr(ZplState& state, const char* data, int32_t count) {
     state.failed = !layoutMatrix(*state.picture, placeOf(state, 0), modules, side, size);
 }
 
+// A text in a block that needs more lines than the block holds: the layout
+// prints the lines past the last one over it, one element each.
+void checkBlockLines(ZplState& state, int32_t firstElement) {
+    const Field& field = state.field;
+    const int32_t lines = state.picture->ElementTotal() - firstElement;
+    if (field.block.width <= 0 || lines <= field.block.maxLines) {
+        return;
+    }
+    char text[pictureMessageCapacity + 1];
+    clearText(text);
+    composeMessage(text, {menuText, previewWord(previewWordNeeds), lines,
+                          previewWord(previewWordLines), touching(punctComma),
+                          previewWord(previewWordBlockHolds), field.block.maxLines,
+                          touching(punctComma), previewWord(previewWordOverprint)});
+    terminateText(text);
+    state.picture->NoteFinding(noteError, field.blockPlace, text);
+}
+
+// Field data is cut at a zero byte (from "_00" under ^FH): what follows
+// it is reported, not dropped unseen.
+int32_t cutAtZeroByte(ZplState& state, const char* data, int32_t count) {
+    for (int32_t at = 0; at < count; at++) {
+        if (data[at] == '\0') {
+            state.picture->NoteOmitted("^FD", state.field.dataPlace.line,
+                                       previewWord(previewWordZeroByte));
+            return at;
+        }
+    }
+    return count;
+}
+
 // ^FS: the field is drawn with its data, then forgotten.
 void finishField(ZplState& state) {
     Field& field = state.field;
-    if (field.data != nullptr && field.kind != fieldDrawn) {
+    // Elements and notes of the field belong to its first command.
+    state.picture->SetSourcePlace(field.place);
+    if (field.data != nullptr && field.kind != fieldDrawn && !field.unreadable) {
         char data[dataCapacity];
         int32_t count = field.dataLength < dataCapacity ? field.dataLength : dataCapacity;
         if (field.dataLength > dataCapacity) {
-            state.picture->NoteOmitted("^FD", field.line, "data past 3072 bytes");
+            char reason[pictureMessageCapacity + 1];
+            clearText(reason);
+            composeMessage(reason, {previewWord(previewWordDataPast), dataCapacity, wordBytes});
+            terminateText(reason);
+            state.picture->NoteOmitted("^FD", field.dataPlace.line, reason);
         }
         // Line ends inside the data are not data.
         int32_t kept = 0;
@@ -214,8 +260,11 @@ void finishField(ZplState& state) {
         if (field.hexIndicator != 0) {
             count = decodeHexEscapes(data, count, field.hexIndicator);
         }
+        count = cutAtZeroByte(state, data, count);
         if (field.kind == fieldText) {
+            const int32_t first = state.picture->ElementTotal();
             drawText(state, data, count);
+            checkBlockLines(state, first);
         } else if (field.kind == fieldQr) {
             drawQr(state, data, count);
         } else {
@@ -226,6 +275,7 @@ void finishField(ZplState& state) {
 }
 
 void drawBox(ZplState& state, const CommandFields& p, bool ellipse, bool circle) {
+    state.picture->SetSourcePlace(state.field.place);
     DrawnElement* element = state.picture->AddElement(ellipse ? elementEllipse : elementBox);
     if (element == nullptr) {
         state.failed = true;
@@ -270,32 +320,63 @@ void setOrigin(ZplState& state, const CommandFields& p, bool atBaseline) {
 }
 
 // One command as the reader met it: its two-letter code, its parameter
-// text (up to the next command) split at commas, and its line.
+// text (up to the next command) split at commas, and where it stands.
 struct ZplCommand {
     const char* code;
     const char* parameters; // not owned: points into the label text
     int32_t count;
     CommandFields p;
     int32_t line;
+    SourcePlace place;
 };
 
-void applyStartLabel(ZplState& state, const ZplCommand&) {
+// Field data still open when the next field starts or the label ends.
+void checkDataClosed(ZplState& state, const MessagePiece& before) {
+    const Field& field = state.field;
+    if (field.data == nullptr) {
+        return;
+    }
+    char text[pictureMessageCapacity + 1];
+    clearText(text);
+    composeMessage(text, {previewWord(previewWordWithoutFs), before});
+    terminateText(text);
+    state.picture->NoteFinding(noteError, field.dataPlace, text);
+}
+
+void checkLabelClosed(ZplState& state) {
+    if (state.inLabel) {
+        state.picture->NoteFinding(noteError, state.labelPlace, previewWord(previewWordWithoutXz));
+    }
+}
+
+void applyStartLabel(ZplState& state, const ZplCommand& command) {
+    checkLabelClosed(state);
+    state.inLabel = true;
+    state.labelPlace = command.place;
     state.failed = !state.picture->StartLabel();
     state.homeX = 0;
     state.homeY = 0;
     clearField(state.field);
 }
 
-// ^XZ draws a field left open, as if ^FS had closed it.
 void applyFinishField(ZplState& state, const ZplCommand&) {
     finishField(state);
 }
 
+// ^XZ draws a field left open, as if ^FS had closed it.
+void applyEndLabel(ZplState& state, const ZplCommand&) {
+    checkDataClosed(state, "^XZ");
+    finishField(state);
+    state.inLabel = false;
+}
+
 void applyOrigin(ZplState& state, const ZplCommand& command) {
+    checkDataClosed(state, previewWord(previewWordNextField));
     setOrigin(state, command.p, false);
 }
 
 void applyTypesetOrigin(ZplState& state, const ZplCommand& command) {
+    checkDataClosed(state, previewWord(previewWordNextField));
     setOrigin(state, command.p, true);
 }
 
@@ -323,6 +404,7 @@ void applyDefaultTurn(ZplState& state, const ZplCommand& command) {
 }
 
 void applyData(ZplState& state, const ZplCommand& command) {
+    state.field.dataPlace = command.place;
     state.field.data = command.parameters;
     state.field.dataLength = command.count;
 }
@@ -335,6 +417,7 @@ void applyHexIndicator(ZplState& state, const ZplCommand& command) {
 
 void applyBlock(ZplState& state, const ZplCommand& command) {
     const CommandFields& p = command.p;
+    state.field.blockPlace = command.place;
     state.field.block = TextBlock{fieldNumber(p, 0, 0), fieldNumber(p, 1, 1), fieldNumber(p, 2, 0),
                                   fieldLetter(p, 3, 'L')};
 }
@@ -399,7 +482,7 @@ struct ZplHandlerRow {
 constexpr ZplHandlerRow zplHandlers[] = {
     // label and field frame
     {"XA", applyStartLabel},
-    {"XZ", applyFinishField},
+    {"XZ", applyEndLabel},
     {"FS", applyFinishField},
     {"FO", applyOrigin},
     {"FT", applyTypesetOrigin},
@@ -447,17 +530,108 @@ ZplHandler handlerOf(const char* code) {
     return nullptr;
 }
 
+// The printer's limits of numeric parameters, from the command reference;
+// the preview draws what it can, the check names the value.
+struct ParameterRange {
+    char code[3];
+    int32_t index; // of the parameter
+    int32_t lowest;
+    int32_t highest;
+};
+
+constexpr ParameterRange zplRanges[] = {
+    {"FO", 0, 0, 32000}, {"FO", 1, 0, 32000}, {"FT", 0, 0, 32000}, {"FT", 1, 0, 32000},
+    {"LH", 0, 0, 32000}, {"LH", 1, 0, 32000}, {"PW", 0, 2, 32000}, {"LL", 0, 1, 32000},
+    {"BY", 0, 1, 10},    {"BY", 2, 1, 32000}, {"GB", 2, 1, 32000}, {"GB", 4, 0, 8},
+    {"FB", 1, 1, 9999},  {"BQ", 2, 1, 10},    {"CI", 0, 0, 36},    {"CF", 1, 0, 32000},
+};
+
+// "parameter 2 is 40000, out of range 0 to 32000"
+void checkRanges(ZplState& state, const ZplCommand& command) {
+    for (const ParameterRange& range : zplRanges) {
+        if (range.code[0] != command.code[0] || range.code[1] != command.code[1]) {
+            continue;
+        }
+        // A copy, so that the check leaves the command's own marks alone.
+        const CommandFields fields = command.p;
+        const int32_t value = fieldNumber(fields, range.index, range.lowest);
+        if (value >= range.lowest && value <= range.highest) {
+            continue;
+        }
+        char text[pictureMessageCapacity + 1];
+        clearText(text);
+        composeMessage(text, {previewWord(previewWordParameter), range.index + 1, wordIs, value,
+                              touching(punctComma), previewWord(previewWordOutOfRange),
+                              range.lowest, previewWord(previewWordTo), range.highest});
+        terminateText(text);
+        state.picture->NoteFinding(noteError, command.place, text);
+    }
+}
+
+// 'parameter 2 "20x" not a number'
+void describeUnreadable(const CommandFields& p, int32_t index,
+                        char (&reason)[pictureMessageCapacity + 1]) {
+    char value[24];
+    const int32_t length = p.length[index] < 20 ? p.length[index] : 20;
+    std::memcpy(value, p.start[index], static_cast<size_t>(length));
+    value[length] = '\0';
+    clearText(reason);
+    composeMessage(reason, {previewWord(previewWordParameter), index + 1, punctQuote,
+                            touching(value), touching(punctQuote), phraseNotANumber});
+    terminateText(reason);
+}
+
+// Commands that only set a value for what follows; the others belong to
+// the field that ^FS draws.
+bool setsValue(const char* code) {
+    constexpr const char* settings[] = {"LH", "PW", "LL", "CF", "FW", "BY", "CI"};
+    for (const char* setting : settings) {
+        if (setting[0] == code[0] && setting[1] == code[1]) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A parameter that could not be read: a setting keeps its value and says
+// so; a field is not drawn, and what it drew at once is taken back.
+void reportUnreadable(ZplState& state, const ZplCommand& command, int32_t firstElement) {
+    const int32_t index = firstUnreadableField(command.p);
+    if (index < 0) {
+        return;
+    }
+    char reason[pictureMessageCapacity + 1];
+    describeUnreadable(command.p, index, reason);
+    if (setsValue(command.code)) {
+        state.picture->NoteUnread(command.place, reason);
+        return;
+    }
+    state.picture->DropElementsFrom(firstElement);
+    if (!state.field.unreadable) {
+        state.picture->NoteOmitted(command.place.command, command.line, reason);
+    }
+    state.field.unreadable = true;
+}
+
 // One command with its parameter text; false for a command this reader
 // does not know.
-bool apply(ZplState& state, const char* code, const char* parameters, int32_t count, int32_t line) {
-    if (state.field.line == 0) {
-        state.field.line = line;
+bool apply(ZplState& state, const char* code, const char* parameters, int32_t count,
+           const SourcePlace& place) {
+    // A field starts at its first command that is not a setting.
+    if (state.field.line == 0 && !setsValue(code)) {
+        state.field.line = place.line;
+        state.field.place = place;
     }
     const ZplHandler handler = handlerOf(code);
     if (handler == nullptr) {
         return false;
     }
-    handler(state, ZplCommand{code, parameters, count, splitCommandFields(parameters, count), line});
+    const ZplCommand command{code,       parameters, count, splitCommandFields(parameters, count),
+                             place.line, place};
+    const int32_t firstElement = state.picture->ElementTotal();
+    handler(state, command);
+    reportUnreadable(state, command, firstElement);
+    checkRanges(state, command);
     return true;
 }
 
@@ -479,12 +653,83 @@ void applyFont(ZplState& state, const char* parameters, int32_t count) {
     field.fontWidth = fieldNumber(p, 2, 0);
 }
 
-int32_t linesIn(const char* text, int32_t from, int32_t to) {
-    int32_t lines = 0;
-    for (int32_t at = from; at < to; at++) {
-        lines += text[at] == '\n' ? 1 : 0;
+// Where the reader stands in the label text: line and column of a byte.
+struct TextCursor {
+    const char* text;
+    int32_t line;      // of the byte at countedTo
+    int32_t lineStart; // offset of that line's first byte
+    int32_t countedTo; // line ends before this offset are counted
+};
+
+// The place of the byte at offset (at or after the last one asked for).
+SourcePlace placeAt(TextCursor& cursor, int32_t offset) {
+    for (; cursor.countedTo < offset; cursor.countedTo++) {
+        if (cursor.text[cursor.countedTo] == '\n') {
+            cursor.line++;
+            cursor.lineStart = cursor.countedTo + 1;
+        }
     }
-    return lines;
+    return SourcePlace{cursor.line, offset - cursor.lineStart + 1, {}};
+}
+
+// Bytes from..to that are not blanks or line ends stand outside any label
+// when no ^XA is open: the printer ignores them, which is rarely meant.
+void checkOutsideText(ZplState& state, TextCursor& cursor, int32_t from, int32_t to) {
+    if (state.inLabel) {
+        return;
+    }
+    for (int32_t at = from; at < to; at++) {
+        if (!isWhite(static_cast<unsigned char>(cursor.text[at]))) {
+            SourcePlace place = placeAt(cursor, at);
+            setPlaceCommand(place, "^XA");
+            state.picture->NoteFinding(noteWarning, place,
+                                       previewWord(previewWordOutsideLabel));
+            return;
+        }
+    }
+}
+
+// One command at offset at: its name and parameters, handed to its handler.
+// The offset after its parameters.
+int32_t readCommand(ZplState& state, TextCursor& cursor, int32_t at, int32_t length) {
+    const char* text = cursor.text;
+    const char prefix = text[at];
+    char code[3] = {};
+    for (int32_t c = 0; c < 2 && at + 1 + c < length; c++) {
+        code[c] = static_cast<char>(toUpper(static_cast<unsigned char>(text[at + 1 + c])));
+    }
+    const bool font = prefix == '^' && code[0] == 'A';
+    const bool data =
+        prefix == '^' && (std::strncmp(code, "FD", 2) == 0 || std::strncmp(code, "FV", 2) == 0 ||
+                          std::strncmp(code, "FX", 2) == 0);
+    const int32_t from = at + (font ? 2 : 3) > length ? length : at + (font ? 2 : 3);
+    // Parameters run to the next command; field data only ends at a "^".
+    int32_t end = from;
+    while (end < length && text[end] != '^' && (data || text[end] != '~')) {
+        end++;
+    }
+    SourcePlace place = placeAt(cursor, at);
+    char name[4];
+    commandName(prefix, code, name);
+    if (font) {
+        name[2] = '\0';
+    }
+    setPlaceCommand(place, name);
+    state.picture->SetSourcePlace(place);
+    if (font) {
+        if (state.field.line == 0) {
+            state.field.line = place.line;
+            state.field.place = place;
+        }
+        applyFont(state, text + from, end - from);
+    } else if (!apply(state, code, text + from, end - from, place)) {
+        state.picture->NoteOmitted(name, place.line, nullptr);
+    }
+    // What follows ^XZ up to the next command is outside the label.
+    if (!font && std::strncmp(code, "XZ", 2) == 0) {
+        checkOutsideText(state, cursor, from, end);
+    }
+    return end;
 }
 
 } // namespace
@@ -497,51 +742,23 @@ bool readZpl(const char* text, int32_t length, dwLabelPicture& picture) {
     state.ratio = 3.0;
     state.barHeight = 10;
     clearField(state.field);
-    int32_t line = 1;
-    int32_t lineCountedTo = 0;
+    TextCursor cursor{text, 1, 0, 0};
     int32_t at = 0;
     while (at < length && !state.failed) {
-        if (text[at] != '^' && text[at] != '~') {
-            at++;
-            continue;
+        int32_t next = at;
+        while (next < length && text[next] != '^' && text[next] != '~') {
+            next++;
         }
-        line += linesIn(text, lineCountedTo, at);
-        lineCountedTo = at;
-        const char prefix = text[at];
-        char code[3] = {};
-        for (int32_t c = 0; c < 2 && at + 1 + c < length; c++) {
-            const char letter = text[at + 1 + c];
-            code[c] =
-                letter >= 'a' && letter <= 'z' ? static_cast<char>(letter - 'a' + 'A') : letter;
-        }
-        const bool font = prefix == '^' && code[0] == 'A';
-        const bool data =
-            prefix == '^' && (std::strncmp(code, "FD", 2) == 0 ||
-                              std::strncmp(code, "FV", 2) == 0 || std::strncmp(code, "FX", 2) == 0);
-        const int32_t from = at + (font ? 2 : 3) > length ? length : at + (font ? 2 : 3);
-        // Parameters run to the next command; field data only ends at a "^".
-        int32_t end = from;
-        while (end < length && text[end] != '^' && (data || text[end] != '~')) {
-            end++;
-        }
-        if (font) {
-            if (state.field.line == 0) {
-                state.field.line = line;
-            }
-            applyFont(state, text + from, end - from);
-        } else if (!apply(state, code, text + from, end - from, line)) {
-            char name[4];
-            commandName(prefix, code, name);
-            picture.NoteOmitted(name, line, nullptr);
-        }
-        at = end;
+        checkOutsideText(state, cursor, at, next);
+        at = next < length ? readCommand(state, cursor, next, length) : length;
     }
     if (state.failed) {
         return false;
     }
+    checkLabelClosed(state);
     if (picture.LabelCount() == 0) {
         (void)picture.StartLabel();
-        picture.NoteOmitted("text", 1, "no ^XA label format in it");
+        picture.NoteOmitted("text", 1, previewWord(previewWordNoXaFormat));
     }
     return true;
 }

@@ -116,7 +116,7 @@ TEST(LabelLayout, CommandsGiveTheirElements) {
          zpl,
          "^XA^FO0,0^ADN^FD\xC3\x84^FS^XZ",
          {"text 0,0 24x18 '\xC3\x83\xC2\x84'"}},
-        {"comment draws nothing", zpl, "^XA^FXnot ^FO0,0 drawn^FS^XZ", {}},
+        {"comment draws nothing", zpl, "^XA^FXnot ~JA drawn^FS^XZ", {}},
         {"reverse field", zpl, "^XA^FO0,0^FR^GB10,10,10^FS^XZ", {"box 0,0 10x10 filled reverse"}},
         {"turned text",
          zpl,
