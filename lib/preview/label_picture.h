@@ -128,6 +128,8 @@ class dwLabelPicture {
     // Findings are kept only when asked for: a preview alone needs the
     // report lines only.
     void CollectFindings() { collecting = true; }
+    // Forgets the findings so far.
+    void DropFindings() { findings.Reset(false); }
     // A finding of the check alone: "<text> [<command>]" at the place.
     void NoteFinding(uint32_t severity, const SourcePlace& place, const char* text);
     // Where the reader is; the elements added from now on come from there.

@@ -135,9 +135,12 @@ bool checkLabels(uint32_t language, const char* text, int32_t length, int32_t do
     if (picture == nullptr) {
         return false;
     }
-    checkElements(*picture);
     const LanguageGuess other = otherLanguage(language, text, length);
-    if (other != guessNone) {
+    if (other == guessNone) {
+        checkElements(*picture);
+    } else {
+        // Read in the wrong language, everything else found is noise.
+        picture->DropFindings();
         char hint[pictureMessageCapacity + 1];
         clearText(hint);
         composeHint(other, hint);

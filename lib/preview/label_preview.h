@@ -30,7 +30,9 @@ enum PreviewLanguage : uint32_t { previewZpl = 0, previewEpl = 1, previewAscii =
 // Reads the text as previewLabels does and writes the findings into
 // findings, one line each in the order of the text:
 //   "4:1: warning: not drawn, unknown command or one the preview does not draw [^GF]"
-// (line and column in the text, severity, message, command). svg, when
+// (line and column in the text, severity, message, command). A text that
+// reads as another language than the one given gets that finding alone
+// ("1:1: error: this looks like ZPL: give -zpl [-epl]"). svg, when
 // given, receives the picture as previewLabels draws it, also when the text
 // draws nothing. False with the message only when memory runs out or the
 // picture is full.
