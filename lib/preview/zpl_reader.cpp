@@ -649,8 +649,9 @@ void applyFont(ZplState& state, const char* parameters, int32_t count) {
     // The orientation letter comes straight after the name, the comma after it.
     const CommandFields p = splitCommandFields(parameters + 1, count - 1);
     field.degrees = degreesOf(fieldLetter(p, 0, 0), state.defaultDegrees);
-    field.fontHeight = fieldNumber(p, 1, 0);
-    field.fontWidth = fieldNumber(p, 2, 0);
+    // A size left out is the one ^CF set.
+    field.fontHeight = fieldNumber(p, 1, state.defaultHeight);
+    field.fontWidth = fieldNumber(p, 2, state.defaultWidth);
 }
 
 // Where the reader stands in the label text: line and column of a byte.

@@ -264,6 +264,8 @@ TEST(LabelLayout, ParametersAsThePrinterReadsThem) {
          zpl,
          "^XA^BY 3,,40^FO 10.5,20^BC n,,N^FD12345678^FS^XZ",
          {"bars 10,20 369x40"}},
+        {"font size left out: the one ^CF set", zpl, "^XA^CF0,40^FO5,6^A0N^FDHi^FS^XZ",
+         {"text 5,6 h40 'Hi'"}},
         {"EPL with blanks and fractional dots",
          epl,
          "N\nLO 10.6, 20 ,30,4\nP1\n",
