@@ -240,7 +240,7 @@ void finishField(ZplState& state) {
     // Elements and notes of the field belong to its first command.
     state.picture->SetSourcePlace(field.place);
     if (field.data != nullptr && field.kind != fieldDrawn && !field.unreadable) {
-        char data[dataCapacity];
+        char data[dataCapacity] = {};
         int32_t count = field.dataLength < dataCapacity ? field.dataLength : dataCapacity;
         if (field.dataLength > dataCapacity) {
             char reason[pictureMessageCapacity + 1];
