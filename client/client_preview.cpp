@@ -14,6 +14,7 @@
 #include "preview/label_preview.h"
 #include "preview/preview_words.h"
 #include "text/bounded_text.h"
+#include "text/char_class.h"
 #include "text/buffer_dynamic.h"
 #include "text/heap_block.h"
 #include "text/message.h"
@@ -104,7 +105,8 @@ bool previewAsked() {
 }
 
 // The file name is taken byte for byte as given, blanks included; one too
-// long for the argument text is refused rather than cut.
+// long for the argument text, or one that lost characters on its way in,
+// is refused rather than cut or changed.
 bool jtClient::ApplyPreviewOption(const char* argument, int32_t index, bool* valid) {
     *valid = true;
     if (beginsWith(previewOption, argument)) {
@@ -116,10 +118,17 @@ bool jtClient::ApplyPreviewOption(const char* argument, int32_t index, bool* val
                                      argumentCapacity - previewOptionLength, wordBytes});
             return true;
         }
+        // A name that lost characters on its way in would name another file.
+        if (!argumentExact(index)) {
+            *valid = false;
+            composeMessage(message, {previewWord(previewWordPreviewOption), menuFile, menuName,
+                                     previewWord(previewWordCodePageLoss)});
+            return true;
+        }
         std::memcpy(previewFile, argument + previewOptionLength,
                     static_cast<size_t>(length < 0 ? 0 : length));
         previewFile[length < 0 ? 0 : length] = '\0';
-        if (previewFile[0] == '\0') {
+        if (isBlank(previewFile)) {
             *valid = false;
             composeMessage(message, {wordNeed, menuFile, menuName, menuAfter,
                                      previewWord(previewWordPreviewOption)});
@@ -227,7 +236,7 @@ bool jtClient::CheckLabelText(dwBufferDynamic& labelText, const int32_t* lineArg
     const char* text = labelText.Contents(&length);
     dwBufferDynamic svg;
     dwBufferDynamic findings;
-    const bool drawing = previewFile[0] != '\0';
+    const bool drawing = !isBlank(previewFile); // blank: no --preview=
     if (!checkLabels(languageOf(formatNumber), text == nullptr ? "" : text,
                      static_cast<int32_t>(length), dotsPerMm, drawing ? &svg : nullptr, findings,
                      message)) {

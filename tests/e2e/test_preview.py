@@ -181,8 +181,15 @@ class Check(ClientTestCase):
             with self.subTest(name):
                 result = self.run_client(["--check"] + arguments,
                                          stdin=TERMINAL if stdin is None else stdin)
-                self.assertEqual(result.lines, expected, result)
-                self.assertEqual(result.status, 1 if expected else 0, result)
+                lines = result.lines
+                if LAUNCHER:
+                    # A Windows build without a QR library says so for every QR field.
+                    lines = [line for line in lines if "no QR library" not in line]
+                self.assertEqual(lines, expected, result)
+                if lines == result.lines:
+                    self.assertEqual(result.status, 1 if expected else 0, result)
+        # Without --preview= the check writes no file.
+        self.assertEqual(os.listdir(self.folder), [])
 
     def test_check_with_a_picture(self):
         result = self.run_client(["-zpl", "--check", "--preview=l.svg"],
