@@ -148,20 +148,20 @@ class jtClient {
     [[nodiscard]] bool CheckLabelText(dwBufferDynamic& labelText, const int32_t* lineArguments,
                                       bool* clean);
 
-    char message[clientMessageCapacity + 1];             // the failure that ends the run
-    uint32_t bannerPending;                              // 1 until the banner is shown
-    uint32_t usageWanted;                                // 1: usage text before the result line
-    uint32_t secure;                                     // 1: https instead of http
-    uint32_t verbose;                                    // 1: banner, request lines, transfer trace
-    uint32_t infoWanted;                                 // an InfoRequest: help or version
-    char serverAddress[serverAddressCapacity + 1];       // first argument that is not an option
-    char* urlBase;                                       // owned heap text; null until composed
-    char* urlData;                                       // owned heap text; null until composed
-    uint32_t formatNumber;                               // a LabelFormat; ascii by default
-    char printerName[printerNameCapacity + 1];           // from -print=; blank otherwise
-    char previewFile[argumentCapacity + 1];              // from --preview=; blank otherwise
-    int32_t dotsPerMm;                                   // from --dpmm=; 8 by default
-    uint32_t checkWanted;                                // 1: --check, findings instead of a report
+    char message[clientMessageCapacity + 1];       // the failure that ends the run
+    uint32_t bannerPending;                        // 1 until the banner is shown
+    uint32_t usageWanted;                          // 1: usage text before the result line
+    uint32_t secure;                               // 1: https instead of http
+    uint32_t verbose;                              // 1: banner, request lines, transfer trace
+    uint32_t infoWanted;                           // an InfoRequest: help or version
+    char serverAddress[serverAddressCapacity + 1]; // first argument that is not an option
+    char* urlBase;                                 // owned heap text; null until composed
+    char* urlData;                                 // owned heap text; null until composed
+    uint32_t formatNumber;                         // a LabelFormat; ascii by default
+    char printerName[printerNameCapacity + 1];     // from -print=; blank otherwise
+    char previewFile[argumentCapacity + 1];        // from --preview=; blank otherwise
+    int32_t dotsPerMm;                             // from --dpmm=; 8 by default
+    uint32_t checkWanted;                          // 1: --check, findings instead of a report
 };
 
 // True when one of the arguments looked at asks for a preview ("--preview=")

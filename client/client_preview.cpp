@@ -14,8 +14,8 @@
 #include "preview/label_preview.h"
 #include "preview/preview_words.h"
 #include "text/bounded_text.h"
-#include "text/char_class.h"
 #include "text/buffer_dynamic.h"
+#include "text/char_class.h"
 #include "text/heap_block.h"
 #include "text/message.h"
 #include "text/numbers.h"
@@ -75,8 +75,8 @@ bool addSourcedFinding(const char* finding, const int32_t* lineArguments, int32_
     char source[48];
     clearText(source);
     if (lineArguments != nullptr && line >= 1 && line <= lines) {
-        composeMessage(source, {wordArgument, lineArguments[line - 1], touching(punctColon),
-                                touching(1)});
+        composeMessage(source,
+                       {wordArgument, lineArguments[line - 1], touching(punctColon), touching(1)});
     } else {
         composeMessage(source, {punctDash, touching(punctColon), touching(line)});
     }
@@ -152,8 +152,8 @@ bool jtClient::ApplyPreviewOption(const char* argument, int32_t index, bool* val
             dotsPerMm = number;
         } else {
             *valid = false;
-            composeMessage(message, {previewWord(previewWordDpmm),
-                                     previewWord(previewWordResolutions)});
+            composeMessage(message,
+                           {previewWord(previewWordDpmm), previewWord(previewWordResolutions)});
         }
         return true;
     }
@@ -194,7 +194,8 @@ bool jtClient::RunPreview() {
         ok = false;
     }
     if (ok && checkWanted != 0 && toStandardOutput(previewFile)) {
-        composeMessage(message, {previewWord(previewWordCheck), previewWord(previewWordBothStdout)});
+        composeMessage(message,
+                       {previewWord(previewWordCheck), previewWord(previewWordBothStdout)});
         ok = false;
     }
     const bool redirected = stdinRedirected();

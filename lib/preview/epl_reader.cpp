@@ -217,8 +217,8 @@ void reportUnreadable(EplState& state, const CommandFields& p, const char* comma
     state.picture->NoteOmitted(command, line, reason);
 }
 
-void applyCommand(EplState& state, const char* command, const char* text, int32_t count,
-                  int32_t at, int32_t line);
+void applyCommand(EplState& state, const char* command, const char* text, int32_t count, int32_t at,
+                  int32_t line);
 
 void applyLine(EplState& state, const char* text, int32_t count, int32_t line) {
     char command[4] = {};
@@ -234,8 +234,8 @@ void applyLine(EplState& state, const char* text, int32_t count, int32_t line) {
     applyCommand(state, command, text, count, at, line);
 }
 
-void applyCommand(EplState& state, const char* command, const char* text, int32_t count,
-                  int32_t at, int32_t line) {
+void applyCommand(EplState& state, const char* command, const char* text, int32_t count, int32_t at,
+                  int32_t line) {
     const CommandFields p = splitCommandFields(text + at, count - at);
     const int32_t firstElement = state.picture->ElementTotal();
     const auto is = [command](const char* name) { return std::strcmp(command, name) == 0; };

@@ -147,8 +147,7 @@ void checkQuietZone(dwLabelPicture& picture, const LabelSheet& label, int32_t ba
         if (inkOverlaps(other, zones[0]) || inkOverlaps(other, zones[1])) {
             char line[pictureMessageCapacity + 1];
             clearText(line);
-            composeMessage(line, {previewWord(previewWordQuietZone),
-                                  picture.PlaceOf(index).line});
+            composeMessage(line, {previewWord(previewWordQuietZone), picture.PlaceOf(index).line});
             terminateText(line);
             picture.NoteFinding(noteError, place, line);
             return;

@@ -41,8 +41,7 @@ void setPlaceCommand(SourcePlace& place, const char* command) {
 
 dwLabelPicture::dwLabelPicture(int32_t resolution, int32_t labelWidth, int32_t labelHeight)
     : dotsPerMm(resolution), defaultWidth(labelWidth), defaultHeight(labelHeight), labelCount(0),
-      elementCount(0), labels{}, elements{}, places{}, sourcePlace{1, 1, {}},
-      collecting(false) {
+      elementCount(0), labels{}, elements{}, places{}, sourcePlace{1, 1, {}}, collecting(false) {
     clearText(message);
 }
 
@@ -171,8 +170,8 @@ void dwLabelPicture::NoteFinding(uint32_t severity, const SourcePlace& place, co
     }
     char line[pictureMessageCapacity + 1];
     clearText(line);
-    composeMessage(line, {text, punctOpenBracket, touching(place.command),
-                          touching(punctCloseBracket)});
+    composeMessage(line,
+                   {text, punctOpenBracket, touching(place.command), touching(punctCloseBracket)});
     terminateText(line);
     const PictureFinding finding{place.line, place.column, severity,
                                  static_cast<int32_t>(findingPool.Length())};

@@ -180,7 +180,7 @@ class dwLabelPicture {
     dwBufferDynamic omissions;                  // report lines; grows geometrically
     dwBufferDynamic findings;                   // PictureFinding records, back to back
     dwBufferDynamic findingPool;                // their NUL-terminated texts
-    char message[pictureMessageCapacity + 1]; // the failure of the last call
+    char message[pictureMessageCapacity + 1];   // the failure of the last call
 
     // Both report forms of one note.
     void Note(uint32_t severity, const SourcePlace& place, PreviewWordPosition verb,

@@ -63,10 +63,10 @@ LanguageGuess otherLanguage(uint32_t language, const char* text, int32_t length)
 // "this looks like ZPL: give -zpl"
 void composeHint(LanguageGuess guess, char* target) {
     const bool zpl = guess == guessZpl;
-    composeMessage(target, {previewWord(previewWordLooksLike),
-                            previewWord(zpl ? previewWordZpl : previewWordEpl),
-                            touching(punctColon), previewWord(previewWordGive),
-                            zpl ? "-zpl" : "-epl"});
+    composeMessage(target,
+                   {previewWord(previewWordLooksLike),
+                    previewWord(zpl ? previewWordZpl : previewWordEpl), touching(punctColon),
+                    previewWord(previewWordGive), zpl ? "-zpl" : "-epl"});
 }
 
 bool drawsNothing(dwLabelPicture& picture) {

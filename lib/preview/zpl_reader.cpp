@@ -45,11 +45,11 @@ struct Field {
     char barcodeText[64];  // their text, which barcode points into
     const char* data;      // not owned: the ^FD text in the label text
     int32_t dataLength;
-    int32_t line;          // of the field's first command
-    SourcePlace place;     // the field's first command
-    SourcePlace dataPlace; // its ^FD
+    int32_t line;           // of the field's first command
+    SourcePlace place;      // the field's first command
+    SourcePlace dataPlace;  // its ^FD
     SourcePlace blockPlace; // its ^FB
-    bool unreadable;       // a parameter could not be read: reported, not drawn
+    bool unreadable;        // a parameter could not be read: reported, not drawn
 };
 
 struct ZplState {
@@ -65,9 +65,9 @@ struct ZplState {
     int32_t barHeight;
     bool utf8; // ^CI28
     Field field;
-    bool inLabel;          // between ^XA and ^XZ
+    bool inLabel;           // between ^XA and ^XZ
     SourcePlace labelPlace; // the ^XA of the open label
-    bool failed;           // the picture is full
+    bool failed;            // the picture is full
 };
 
 void clearField(Field& field) {
@@ -213,10 +213,10 @@ void checkBlockLines(ZplState& state, int32_t firstElement) {
     }
     char text[pictureMessageCapacity + 1];
     clearText(text);
-    composeMessage(text, {menuText, previewWord(previewWordNeeds), lines,
-                          previewWord(previewWordLines), touching(punctComma),
-                          previewWord(previewWordBlockHolds), field.block.maxLines,
-                          touching(punctComma), previewWord(previewWordOverprint)});
+    composeMessage(text,
+                   {menuText, previewWord(previewWordNeeds), lines, previewWord(previewWordLines),
+                    touching(punctComma), previewWord(previewWordBlockHolds), field.block.maxLines,
+                    touching(punctComma), previewWord(previewWordOverprint)});
     terminateText(text);
     state.picture->NoteFinding(noteError, field.blockPlace, text);
 }
@@ -410,8 +410,8 @@ void applyData(ZplState& state, const ZplCommand& command) {
 }
 
 void applyHexIndicator(ZplState& state, const ZplCommand& command) {
-    const bool given = command.count > 0 && command.parameters[0] != '\r' &&
-                       command.parameters[0] != '\n';
+    const bool given =
+        command.count > 0 && command.parameters[0] != '\r' && command.parameters[0] != '\n';
     state.field.hexIndicator = given ? command.parameters[0] : '_';
 }
 
@@ -683,8 +683,7 @@ void checkOutsideText(ZplState& state, TextCursor& cursor, int32_t from, int32_t
         if (!isWhite(static_cast<unsigned char>(cursor.text[at]))) {
             SourcePlace place = placeAt(cursor, at);
             setPlaceCommand(place, "^XA");
-            state.picture->NoteFinding(noteWarning, place,
-                                       previewWord(previewWordOutsideLabel));
+            state.picture->NoteFinding(noteWarning, place, previewWord(previewWordOutsideLabel));
             return;
         }
     }

@@ -6,9 +6,8 @@
 #include <sys/stat.h>
 
 int32_t writeExactFile(const char* path, const void* data, uint32_t size) {
-    const int descriptor =
-        _open(path, _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY | _O_NOINHERIT,
-              _S_IREAD | _S_IWRITE);
+    const int descriptor = _open(path, _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY | _O_NOINHERIT,
+                                 _S_IREAD | _S_IWRITE);
     if (descriptor < 0) {
         return errno;
     }
