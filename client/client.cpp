@@ -9,7 +9,7 @@
 
 jtClient::jtClient()
     : bannerPending(1), usageWanted(0), secure(0), verbose(0), infoWanted(infoNone),
-      urlBase(nullptr), urlData(nullptr), formatNumber(formatAscii), dotsPerMm(8) {
+      urlBase(nullptr), urlData(nullptr), formatNumber(formatAscii), dotsPerMm(8), checkWanted(0) {
     setInterruptFarewell(ShowFailureLine);
     clearText(message);
     clearText(serverAddress);

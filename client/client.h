@@ -135,26 +135,35 @@ class jtClient {
     // The same for any reason: also the run's result when an interrupt ends it.
     static void ShowFailureLine(const char* reason);
     void ReleaseUrls();
-    // The preview run's own option: "--preview=FILE" or "--dpmm=N"; false
-    // when argument is neither. A bad value fails the run (*valid false).
-    bool ApplyPreviewOption(const char* argument, bool* valid);
+    // The preview run's own option: "--preview=FILE", "--dpmm=N" or
+    // "--check"; false when argument is none of them. A bad value fails the
+    // run (*valid false).
+    bool ApplyPreviewOption(const char* argument, int32_t index, bool* valid);
     // The label text drawn; the picture written and its report on standard error.
     [[nodiscard]] bool DrawPreview(dwBufferDynamic& labelText);
+    // --check: the findings on standard output, one line each, the picture
+    // written when --preview= asks for it too. lineArguments[n] is the
+    // command-line index of label line n + 1, or null when the text came
+    // from standard input. *clean is true when there was nothing to say.
+    [[nodiscard]] bool CheckLabelText(dwBufferDynamic& labelText, const int32_t* lineArguments,
+                                      bool* clean);
 
-    char message[clientMessageCapacity + 1];             // the failure that ends the run
-    uint32_t bannerPending;                              // 1 until the banner is shown
-    uint32_t usageWanted;                                // 1: usage text before the result line
-    uint32_t secure;                                     // 1: https instead of http
-    uint32_t verbose;                                    // 1: banner, request lines, transfer trace
-    uint32_t infoWanted;                                 // an InfoRequest: help or version
-    char serverAddress[serverAddressCapacity + 1];       // first argument that is not an option
-    char* urlBase;                                       // owned heap text; null until composed
-    char* urlData;                                       // owned heap text; null until composed
-    uint32_t formatNumber;                               // a LabelFormat; ascii by default
-    char printerName[printerNameCapacity + 1];           // from -print=; blank otherwise
-    char previewFile[argumentCapacity + 1];              // from --preview=; blank otherwise
-    int32_t dotsPerMm;                                   // from --dpmm=; 8 by default
+    char message[clientMessageCapacity + 1];       // the failure that ends the run
+    uint32_t bannerPending;                        // 1 until the banner is shown
+    uint32_t usageWanted;                          // 1: usage text before the result line
+    uint32_t secure;                               // 1: https instead of http
+    uint32_t verbose;                              // 1: banner, request lines, transfer trace
+    uint32_t infoWanted;                           // an InfoRequest: help or version
+    char serverAddress[serverAddressCapacity + 1]; // first argument that is not an option
+    char* urlBase;                                 // owned heap text; null until composed
+    char* urlData;                                 // owned heap text; null until composed
+    uint32_t formatNumber;                         // a LabelFormat; ascii by default
+    char printerName[printerNameCapacity + 1];     // from -print=; blank otherwise
+    char previewFile[argumentCapacity + 1];        // from --preview=; blank otherwise
+    int32_t dotsPerMm;                             // from --dpmm=; 8 by default
+    uint32_t checkWanted;                          // 1: --check, findings instead of a report
 };
 
-// True when one of the arguments looked at asks for a preview ("--preview=").
+// True when one of the arguments looked at asks for a preview ("--preview=")
+// or a check ("--check").
 bool previewAsked();

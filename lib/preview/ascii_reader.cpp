@@ -2,7 +2,11 @@
 
 #include "preview/field_text.h"
 #include "preview/label_readers.h"
+#include "preview/preview_words.h"
 #include "preview/text_layout.h"
+
+#include "text/bounded_text.h"
+#include "text/message.h"
 
 namespace {
 
@@ -10,6 +14,15 @@ namespace {
 constexpr char asciiFont = '4';
 constexpr int32_t marginMm = 2;
 constexpr int32_t lineCapacity = 1024;
+
+// A line past the capacity is drawn up to it and the rest reported.
+void reportLongLine(dwLabelPicture& picture, int32_t line) {
+    char reason[pictureMessageCapacity + 1];
+    clearText(reason);
+    composeMessage(reason, {previewWord(previewWordDataPast), lineCapacity, wordBytes});
+    terminateText(reason);
+    picture.NoteOmitted("text", line, reason);
+}
 
 } // namespace
 
@@ -22,6 +35,7 @@ bool readAsciiLines(const char* text, int32_t length, dwLabelPicture& picture) {
     const int32_t margin = marginMm * picture.DotsPerMm();
     int32_t top = margin;
     int32_t from = 0;
+    int32_t line = 1;
     for (int32_t at = 0; at <= length; at++) {
         if (at < length && text[at] != '\n') {
             continue;
@@ -33,6 +47,12 @@ bool readAsciiLines(const char* text, int32_t length, dwLabelPicture& picture) {
         // A final line end does not open one more line.
         if (at == length && end == from) {
             break;
+        }
+        SourcePlace place{line, 1, {}};
+        setPlaceCommand(place, "text");
+        picture.SetSourcePlace(place);
+        if (end - from > lineCapacity) {
+            reportLongLine(picture, line);
         }
         char raw[lineCapacity];
         int32_t count = 0;
@@ -48,6 +68,7 @@ bool readAsciiLines(const char* text, int32_t length, dwLabelPicture& picture) {
         }
         top += cell.height + cell.height / 4;
         from = at + 1;
+        line++;
     }
     return true;
 }

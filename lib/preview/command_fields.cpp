@@ -1,10 +1,8 @@
 #include "preview/command_fields.h"
 
-namespace {
+#include "text/char_class.h"
 
-bool isLineEnd(char c) {
-    return c == '\r' || c == '\n';
-}
+namespace {
 
 // Leading and trailing blanks and line ends do not count.
 void trim(const char*& start, int32_t& length) {
@@ -15,6 +13,45 @@ void trim(const char*& start, int32_t& length) {
     while (length > 0 && (start[length - 1] == ' ' || isLineEnd(start[length - 1]))) {
         length--;
     }
+}
+
+// Larger values than any label has are held at a million dots.
+constexpr int64_t largestValue = 1000000;
+
+// A sign, digits and an optional decimal part with at least one digit in
+// all: "12", "-3", "203.2", ".5", "7.". Whole part and fraction go to
+// *whole and *fraction (the fraction as digits after the point).
+bool readDecimal(const char* text, int32_t length, int64_t* whole, double* fraction,
+                 bool* negative) {
+    int32_t at = 0;
+    *negative = false;
+    if (length > 0 && (text[0] == '-' || text[0] == '+')) {
+        *negative = text[0] == '-';
+        at = 1;
+    }
+    int32_t digits = 0;
+    *whole = 0;
+    *fraction = 0;
+    for (; at < length && isDigit(text[at]); at++, digits++) {
+        *whole = *whole * 10 + (text[at] - '0');
+        *whole = *whole > largestValue ? largestValue : *whole;
+    }
+    if (at < length && text[at] == '.') {
+        double scale = 1;
+        for (at++; at < length && isDigit(text[at]); at++, digits++) {
+            scale /= 10;
+            *fraction += (text[at] - '0') * scale;
+        }
+    }
+    return digits > 0 && at == length;
+}
+
+bool missing(const CommandFields& fields, int32_t index) {
+    return index < 0 || index >= fields.count || fields.length[index] == 0;
+}
+
+void markUnreadable(const CommandFields& fields, int32_t index) {
+    fields.unreadable |= 1U << static_cast<uint32_t>(index);
 }
 
 } // namespace
@@ -37,60 +74,46 @@ CommandFields splitCommandFields(const char* text, int32_t count) {
 }
 
 int32_t fieldNumber(const CommandFields& fields, int32_t index, int32_t fallback) {
-    if (index >= fields.count || fields.length[index] == 0) {
+    if (missing(fields, index)) {
         return fallback;
     }
-    int64_t value = 0;
+    int64_t whole = 0;
+    double fraction = 0;
     bool negative = false;
-    int32_t at = 0;
-    if (fields.start[index][0] == '-' || fields.start[index][0] == '+') {
-        negative = fields.start[index][0] == '-';
-        at = 1;
-    }
-    if (at >= fields.length[index]) {
+    if (!readDecimal(fields.start[index], fields.length[index], &whole, &fraction, &negative)) {
+        markUnreadable(fields, index);
         return fallback;
     }
-    for (; at < fields.length[index]; at++) {
-        const char c = fields.start[index][at];
-        if (c < '0' || c > '9') {
-            return fallback;
-        }
-        // Larger values than any label has are held at a million dots.
-        value = value * 10 + (c - '0');
-        value = value > 1000000 ? 1000000 : value;
-    }
-    return static_cast<int32_t>(negative ? -value : value);
+    return static_cast<int32_t>(negative ? -whole : whole);
 }
 
 double fieldReal(const CommandFields& fields, int32_t index, double fallback) {
-    if (index >= fields.count || fields.length[index] == 0) {
+    if (missing(fields, index)) {
         return fallback;
     }
-    double value = 0;
-    double scale = 0;
-    for (int32_t at = 0; at < fields.length[index]; at++) {
-        const char c = fields.start[index][at];
-        if (c == '.' && scale == 0) {
-            scale = 1;
-        } else if (c >= '0' && c <= '9') {
-            if (scale > 0) {
-                scale /= 10;
-                value += (c - '0') * scale;
-            } else {
-                value = value * 10 + (c - '0');
-            }
-        } else {
-            return fallback;
-        }
-        value = value > 1000000 ? 1000000 : value;
+    int64_t whole = 0;
+    double fraction = 0;
+    bool negative = false;
+    if (!readDecimal(fields.start[index], fields.length[index], &whole, &fraction, &negative)) {
+        markUnreadable(fields, index);
+        return fallback;
     }
-    return value;
+    const double value = static_cast<double>(whole) + fraction;
+    return negative ? -value : value;
 }
 
 char fieldLetter(const CommandFields& fields, int32_t index, char fallback) {
-    if (index >= fields.count || fields.length[index] == 0) {
+    if (missing(fields, index)) {
         return fallback;
     }
-    const char c = fields.start[index][0];
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    return static_cast<char>(toUpper(static_cast<unsigned char>(fields.start[index][0])));
+}
+
+int32_t firstUnreadableField(const CommandFields& fields) {
+    for (int32_t index = 0; index < fields.count; index++) {
+        if ((fields.unreadable & (1U << static_cast<uint32_t>(index))) != 0) {
+            return index;
+        }
+    }
+    return -1;
 }

@@ -5,8 +5,10 @@
 #include "preview/field_layout.h"
 #include "preview/field_text.h"
 #include "preview/label_readers.h"
+#include "preview/preview_words.h"
 #include "preview/text_layout.h"
 #include "text/bounded_text.h"
+#include "text/message.h"
 
 #include <cstring>
 
@@ -26,8 +28,9 @@ struct EplState {
 };
 
 // The quoted data at the end of the parameters, with \" and \\ taken as
-// the character after the backslash; false when there is none.
-bool quotedData(const char* text, int32_t count, char* data, int32_t* length) {
+// the character after the backslash; false when there is none. Data past
+// the capacity is left out and *cut set.
+bool quotedData(const char* text, int32_t count, char* data, int32_t* length, bool* cut) {
     int32_t at = 0;
     while (at < count && text[at] != '"') {
         at++;
@@ -36,9 +39,14 @@ bool quotedData(const char* text, int32_t count, char* data, int32_t* length) {
         return false;
     }
     int32_t out = 0;
-    for (at++; at < count && text[at] != '"' && out < dataCapacity; at++) {
+    *cut = false;
+    for (at++; at < count && text[at] != '"'; at++) {
         if (text[at] == '\\' && at + 1 < count) {
             at++;
+        }
+        if (out == dataCapacity) {
+            *cut = true;
+            break;
         }
         data[out++] = text[at];
     }
@@ -73,7 +81,7 @@ void drawText(EplState& state, const CommandFields& p, const char* data, int32_t
     const char font = p.count > 3 && p.length[3] == 1 ? p.start[3][0] : '\0';
     if (!eplFont(font, fieldNumber(p, 4, 1), fieldNumber(p, 5, 1), state.picture->DotsPerMm(),
                  cell)) {
-        state.picture->NoteOmitted("A", line, "font not resident");
+        state.picture->NoteOmitted("A", line, previewWord(previewWordFontNotResident));
         return;
     }
     char shown[dataCapacity * 3 + 1];
@@ -133,7 +141,7 @@ void drawBarcode(EplState& state, const CommandFields& p, const char* data, int3
     } else if (std::strcmp(type, "E30") == 0) {
         encoded = encodeEan13(data, count, narrow, row, reason);
     } else {
-        std::memcpy(reason, "barcode type not drawn here", 28);
+        copyText(previewWord(previewWordTypeNotDrawn), reason);
     }
     if (!encoded) {
         state.picture->NoteOmitted("B", line, reason);
@@ -168,6 +176,15 @@ void drawLine(EplState& state, const CommandFields& p, bool frame, uint32_t whit
     }
 }
 
+// Data past the capacity is drawn up to it and the rest reported.
+void reportCut(EplState& state, const char* command, int32_t line) {
+    char reason[pictureMessageCapacity + 1];
+    clearText(reason);
+    composeMessage(reason, {previewWord(previewWordDataPast), dataCapacity, wordBytes});
+    terminateText(reason);
+    state.picture->NoteOmitted(command, line, reason);
+}
+
 bool isQuiet(const char* command) {
     for (const char* quiet : quietCommands) {
         if (std::strcmp(quiet, command) == 0) {
@@ -177,6 +194,39 @@ bool isQuiet(const char* command) {
     return false;
 }
 
+// 'parameter 2 "20x" not a number', for the first parameter that could not be read.
+void describeUnreadable(const CommandFields& p, char (&reason)[pictureMessageCapacity + 1]) {
+    const int32_t index = firstUnreadableField(p);
+    char value[24];
+    const int32_t length = p.length[index] < 20 ? p.length[index] : 20;
+    std::memcpy(value, p.start[index], static_cast<size_t>(length));
+    value[length] = '\0';
+    clearText(reason);
+    composeMessage(reason, {previewWord(previewWordParameter), index + 1, punctQuote,
+                            touching(value), touching(punctQuote), phraseNotANumber});
+    terminateText(reason);
+}
+
+// A parameter that could not be read: the label size keeps its value and
+// says so; a drawing is taken back and reported, never drawn at 0.
+void reportUnreadable(EplState& state, const CommandFields& p, const char* command, int32_t line,
+                      int32_t firstElement) {
+    if (firstUnreadableField(p) < 0) {
+        return;
+    }
+    char reason[pictureMessageCapacity + 1];
+    describeUnreadable(p, reason);
+    if (command[0] == 'q' || command[0] == 'Q') {
+        state.picture->NoteUnread(state.picture->CurrentPlace(), reason);
+        return;
+    }
+    state.picture->DropElementsFrom(firstElement);
+    state.picture->NoteOmitted(command, line, reason);
+}
+
+void applyCommand(EplState& state, const char* command, const char* text, int32_t count, int32_t at,
+                  int32_t line);
+
 void applyLine(EplState& state, const char* text, int32_t count, int32_t line) {
     char command[4] = {};
     int32_t at = 0;
@@ -185,8 +235,17 @@ void applyLine(EplState& state, const char* text, int32_t count, int32_t line) {
         command[at] = text[at];
         at++;
     }
+    SourcePlace place{line, 1, {}};
+    setPlaceCommand(place, command);
+    state.picture->SetSourcePlace(place);
+    applyCommand(state, command, text, count, at, line);
+}
+
+void applyCommand(EplState& state, const char* command, const char* text, int32_t count, int32_t at,
+                  int32_t line) {
     const CommandFields p = splitCommandFields(text + at, count - at);
-    const auto is = [&command](const char* name) { return std::strcmp(command, name) == 0; };
+    const int32_t firstElement = state.picture->ElementTotal();
+    const auto is = [command](const char* name) { return std::strcmp(command, name) == 0; };
     if (is("N")) {
         // A label still empty and not printed is the one N clears.
         const int32_t labels = state.picture->LabelCount();
@@ -206,10 +265,16 @@ void applyLine(EplState& state, const char* text, int32_t count, int32_t line) {
     } else if (is("A") || is("B")) {
         char data[dataCapacity];
         int32_t length = 0;
+        bool cut = false;
         state.failed = !openLabel(state);
-        if (!quotedData(text + at, count - at, data, &length)) {
-            state.picture->NoteOmitted(command, line, "data not quoted");
-        } else if (is("A")) {
+        if (!quotedData(text + at, count - at, data, &length, &cut)) {
+            state.picture->NoteOmitted(command, line, previewWord(previewWordDataNotQuoted));
+            return;
+        }
+        if (cut) {
+            reportCut(state, command, line);
+        }
+        if (is("A")) {
             drawText(state, p, data, length, line);
         } else {
             drawBarcode(state, p, data, length, line);
@@ -221,6 +286,7 @@ void applyLine(EplState& state, const char* text, int32_t count, int32_t line) {
         state.failed = !openLabel(state);
         state.picture->NoteOmitted(command, line, nullptr);
     }
+    reportUnreadable(state, p, command, line, firstElement);
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 //   box x 50, y 60, width 100, height 40, thickness 3
 
 #include "preview/barcode_row.h"
+#include "preview/preview_words.h"
 #include "text/buffer_dynamic.h"
 
 #include <cstdint>
@@ -71,6 +72,29 @@ struct LabelSheet {
     uint32_t inverted; // 1: the whole label is printed turned by 180 degrees (^PO I)
 };
 
+// Where an element or a note comes from in the label text.
+struct SourcePlace {
+    int32_t line;    // 1 for the first line
+    int32_t column;  // 1 for the first byte of the line
+    char command[8]; // "^FO", "~JA", "A", "text"; NUL-terminated
+};
+
+// The command's first seven characters into the place.
+void setPlaceCommand(SourcePlace& place, const char* command);
+
+enum NoteSeverity : uint32_t {
+    noteWarning = 0, // the preview cannot vouch for it
+    noteError = 1,   // the printed label comes out wrong or not at all
+};
+
+// One finding of the check; its text ("not drawn [^GF]") is in the finding pool.
+struct PictureFinding {
+    int32_t line;
+    int32_t column;
+    uint32_t severity;  // a NoteSeverity
+    int32_t textOffset; // of the NUL-terminated text in the finding pool
+};
+
 inline constexpr int32_t pictureElementCapacity = 2048;
 inline constexpr int32_t pictureLabelCapacity = 64;
 inline constexpr int32_t pictureMessageCapacity = 127;
@@ -99,7 +123,26 @@ class dwLabelPicture {
     [[nodiscard]] int32_t AddModules(const uint8_t* modules, int32_t count);
     // The open label carries the mark that something was left out, and the
     // report gets "<command> at line <line>: not drawn" (with ", <reason>").
+    // The finding is an error when a reason is given (the data or the font
+    // cannot be printed), a warning when not (a command the preview does not
+    // know or draw). Its column is that of the reader's place when the place
+    // is on that line, else 1.
     void NoteOmitted(const char* command, int32_t line, const char* reason);
+    // A setting command whose parameters could not be read: the report gets
+    // "<command> at line <line>: not read, <reason>", the check an error.
+    void NoteUnread(const SourcePlace& place, const char* reason);
+    // Findings are kept only when asked for: a preview alone needs the
+    // report lines only.
+    void CollectFindings() { collecting = true; }
+    // Forgets the findings so far.
+    void DropFindings() { findings.Reset(false); }
+    // A finding of the check alone: "<text> [<command>]" at the place.
+    void NoteFinding(uint32_t severity, const SourcePlace& place, const char* text);
+    // Where the reader is; the elements added from now on come from there.
+    void SetSourcePlace(const SourcePlace& place) { sourcePlace = place; }
+    const SourcePlace& CurrentPlace() const { return sourcePlace; }
+    // Where element index comes from.
+    const SourcePlace& PlaceOf(int32_t index) const { return places[index]; }
 
     int32_t DotsPerMm() const { return dotsPerMm; }
     int32_t DefaultWidth() const { return defaultWidth; }
@@ -107,6 +150,9 @@ class dwLabelPicture {
     int32_t LabelCount() const { return labelCount; }
     // Elements of all labels so far; the next element gets this index.
     int32_t ElementTotal() const { return elementCount; }
+    // Takes back the open label's elements from index on (a field whose
+    // parameters could not be read after it drew).
+    void DropElementsFrom(int32_t index);
     // Gives an element already added the turn of its field.
     void TurnElement(int32_t index, const FieldTurn& turn) { elements[index].turn = turn; }
     const LabelSheet& Label(int32_t index) const { return labels[index]; }
@@ -117,6 +163,11 @@ class dwLabelPicture {
     const uint8_t* Modules(int32_t offset);
     // The report lines of NoteOmitted, one per line; empty when nothing was.
     const char* Omissions();
+    // The findings, in the order of their places in the text once sorted.
+    int32_t FindingCount() const;
+    void SortFindings();
+    const PictureFinding& Finding(int32_t index);
+    const char* FindingText(const PictureFinding& finding);
     const char* Message() const { return message; }
 
   private:
@@ -127,8 +178,17 @@ class dwLabelPicture {
     int32_t elementCount;  // elements of all labels
     LabelSheet labels[pictureLabelCapacity];
     DrawnElement elements[pictureElementCapacity];
-    dwBufferDynamic textPool;                 // NUL-terminated texts, back to back
-    dwBufferDynamic modulePool;               // bar widths and matrix modules
-    dwBufferDynamic omissions;                // report lines
-    char message[pictureMessageCapacity + 1]; // the failure of the last call
+    SourcePlace places[pictureElementCapacity]; // where each element comes from
+    SourcePlace sourcePlace;                    // where the reader is
+    bool collecting;                            // findings are kept
+    dwBufferDynamic textPool;                   // NUL-terminated texts, back to back
+    dwBufferDynamic modulePool;                 // bar widths and matrix modules
+    dwBufferDynamic omissions;                  // report lines; grows geometrically
+    dwBufferDynamic findings;                   // PictureFinding records, back to back
+    dwBufferDynamic findingPool;                // their NUL-terminated texts
+    char message[pictureMessageCapacity + 1];   // the failure of the last call
+
+    // Both report forms of one note.
+    void Note(uint32_t severity, const SourcePlace& place, PreviewWordPosition verb,
+              const char* reason);
 };

@@ -16,6 +16,12 @@ namespace {
 constexpr int32_t labelGapMm = 2;
 constexpr int32_t markMm = 3;
 
+// U+FFFE or U+FFFF at text: EF BF BE or EF BF BF.
+bool isNoncharacter(const char* text) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+    return bytes[0] == 0xEF && bytes[1] == 0xBF && (bytes[2] == 0xBE || bytes[2] == 0xBF);
+}
+
 // Appends pieces to the buffer; after the first failure it appends nothing
 // and ok stays false.
 class SvgOut {
@@ -49,12 +55,16 @@ class SvgOut {
         *this << (fraction < 100 ? "0" : "") << (fraction < 10 ? "0" : "") << fraction;
     }
     // Text content with the XML specials escaped; control characters, which
-    // XML does not allow, show as "?".
+    // XML does not allow, show as "?", and the two noncharacters U+FFFE and
+    // U+FFFF, which it does not allow either, as U+FFFD. The text is UTF-8.
     void Escaped(const char* text) {
         char one[2] = {0, 0};
         for (; *text != '\0' && ok; text++) {
             const auto c = static_cast<unsigned char>(*text);
-            if (c == '&') {
+            if (isNoncharacter(text)) {
+                *this << "\xEF\xBF\xBD";
+                text += 2;
+            } else if (c == '&') {
                 *this << "&amp;";
             } else if (c == '<') {
                 *this << "&lt;";

@@ -6,10 +6,13 @@
 #include "preview/field_layout.h"
 #include "preview/field_text.h"
 #include "preview/label_readers.h"
+#include "preview/preview_words.h"
 #include "preview/text_layout.h"
 
 #include "platform/qr_symbol.h"
 #include "text/bounded_text.h"
+#include "text/char_class.h"
+#include "text/message.h"
 
 #include <cstring>
 
@@ -24,9 +27,6 @@ enum FieldKind : uint32_t {
     fieldQr = 4,
     fieldDrawn = 5, // a graphic that was drawn at once
 };
-
-// Commands that set up the printer and draw nothing; they are read and let be.
-constexpr const char* quietCommands[] = {"PQ", "PR", "MD", "MN", "MM", "MT", "JU", "SD", "PM"};
 
 constexpr int32_t dataCapacity = 3072;
 
@@ -49,7 +49,11 @@ struct Field {
     char barcodeText[64];  // their text, which barcode points into
     const char* data;      // not owned: the ^FD text in the label text
     int32_t dataLength;
-    int32_t line; // of the field's first command
+    int32_t line;           // of the field's first command
+    SourcePlace place;      // the field's first command
+    SourcePlace dataPlace;  // its ^FD
+    SourcePlace blockPlace; // its ^FB
+    bool unreadable;        // a parameter could not be read: reported, not drawn
 };
 
 struct ZplState {
@@ -69,7 +73,9 @@ struct ZplState {
     int32_t barHeight;
     bool utf8; // ^CI28
     Field field;
-    bool failed; // the picture is full
+    bool inLabel;           // between ^XA and ^XZ
+    SourcePlace labelPlace; // the ^XA of the open label
+    bool failed;            // the picture is full
 };
 
 void clearField(Field& field) {
@@ -102,15 +108,6 @@ int32_t degreesOf(char orientation, int32_t fallback) {
 FieldPlace placeOf(const ZplState& state, int32_t degrees) {
     return FieldPlace{state.field.x, state.field.y, state.field.atBaseline, degrees,
                       state.field.reverse};
-}
-
-bool isQuiet(const char* code) {
-    for (const char* quiet : quietCommands) {
-        if (std::strncmp(quiet, code, 2) == 0) {
-            return true;
-        }
-    }
-    return false;
 }
 
 // "^BC" and the like, for the report lines.
@@ -246,14 +243,51 @@ void drawQr(ZplState& state, const char* data, int32_t count) {
     state.failed = !layoutMatrix(*state.picture, placeOf(state, 0), modules, side, size);
 }
 
+// A text in a block that needs more lines than the block holds: the layout
+// prints the lines past the last one over it, one element each.
+void checkBlockLines(ZplState& state, int32_t firstElement) {
+    const Field& field = state.field;
+    const int32_t lines = state.picture->ElementTotal() - firstElement;
+    if (field.block.width <= 0 || lines <= field.block.maxLines) {
+        return;
+    }
+    char text[pictureMessageCapacity + 1];
+    clearText(text);
+    composeMessage(text,
+                   {menuText, previewWord(previewWordNeeds), lines, previewWord(previewWordLines),
+                    touching(punctComma), previewWord(previewWordBlockHolds), field.block.maxLines,
+                    touching(punctComma), previewWord(previewWordOverprint)});
+    terminateText(text);
+    state.picture->NoteFinding(noteError, field.blockPlace, text);
+}
+
+// Field data is cut at a zero byte (from "_00" under ^FH): what follows
+// it is reported, not dropped unseen.
+int32_t cutAtZeroByte(ZplState& state, const char* data, int32_t count) {
+    for (int32_t at = 0; at < count; at++) {
+        if (data[at] == '\0') {
+            state.picture->NoteOmitted("^FD", state.field.dataPlace.line,
+                                       previewWord(previewWordZeroByte));
+            return at;
+        }
+    }
+    return count;
+}
+
 // ^FS: the field is drawn with its data, then forgotten.
 void finishField(ZplState& state) {
     Field& field = state.field;
-    if (field.data != nullptr && field.kind != fieldDrawn) {
-        char data[dataCapacity];
+    // Elements and notes of the field belong to its first command.
+    state.picture->SetSourcePlace(field.place);
+    if (field.data != nullptr && field.kind != fieldDrawn && !field.unreadable) {
+        char data[dataCapacity] = {};
         int32_t count = field.dataLength < dataCapacity ? field.dataLength : dataCapacity;
         if (field.dataLength > dataCapacity) {
-            state.picture->NoteOmitted("^FD", field.line, "data past 3072 bytes");
+            char reason[pictureMessageCapacity + 1];
+            clearText(reason);
+            composeMessage(reason, {previewWord(previewWordDataPast), dataCapacity, wordBytes});
+            terminateText(reason);
+            state.picture->NoteOmitted("^FD", field.dataPlace.line, reason);
         }
         // Line ends inside the data are not data.
         int32_t kept = 0;
@@ -266,8 +300,11 @@ void finishField(ZplState& state) {
         if (field.hexIndicator != 0) {
             count = decodeHexEscapes(data, count, field.hexIndicator);
         }
+        count = cutAtZeroByte(state, data, count);
         if (field.kind == fieldText) {
+            const int32_t first = state.picture->ElementTotal();
             drawText(state, data, count);
+            checkBlockLines(state, first);
         } else if (field.kind == fieldQr) {
             drawQr(state, data, count);
         } else {
@@ -278,6 +315,7 @@ void finishField(ZplState& state) {
 }
 
 void drawBox(ZplState& state, const CommandFields& p, bool ellipse, bool circle) {
+    state.picture->SetSourcePlace(state.field.place);
     DrawnElement* element = state.picture->AddElement(ellipse ? elementEllipse : elementBox);
     if (element == nullptr) {
         state.failed = true;
@@ -347,90 +385,359 @@ void setTextBox(ZplState& state, const CommandFields& p) {
     field.textBoxHeight = fieldNumber(p, 2, 0);
 }
 
+// One command as the reader met it: its two-letter code, its parameter
+// text (up to the next command) split at commas, and where it stands.
+struct ZplCommand {
+    const char* code;
+    const char* parameters; // not owned: points into the label text
+    int32_t count;
+    CommandFields p;
+    int32_t line;
+    SourcePlace place;
+};
+
+// Field data still open when the next field starts or the label ends.
+void checkDataClosed(ZplState& state, const MessagePiece& before) {
+    const Field& field = state.field;
+    if (field.data == nullptr) {
+        return;
+    }
+    char text[pictureMessageCapacity + 1];
+    clearText(text);
+    composeMessage(text, {previewWord(previewWordWithoutFs), before});
+    terminateText(text);
+    state.picture->NoteFinding(noteError, field.dataPlace, text);
+}
+
+void checkLabelClosed(ZplState& state) {
+    if (state.inLabel) {
+        state.picture->NoteFinding(noteError, state.labelPlace, previewWord(previewWordWithoutXz));
+    }
+}
+
+void applyStartLabel(ZplState& state, const ZplCommand& command) {
+    checkLabelClosed(state);
+    state.inLabel = true;
+    state.labelPlace = command.place;
+    state.failed = !state.picture->StartLabel();
+    state.picture->SetLabelInverted(state.inverted);
+    state.homeX = 0;
+    state.homeY = 0;
+    startField(state);
+}
+
+void applyFinishField(ZplState& state, const ZplCommand&) {
+    finishField(state);
+}
+
+// ^XZ draws a field left open, as if ^FS had closed it.
+void applyEndLabel(ZplState& state, const ZplCommand&) {
+    checkDataClosed(state, "^XZ");
+    finishField(state);
+    state.inLabel = false;
+}
+
+void applyOrigin(ZplState& state, const ZplCommand& command) {
+    checkDataClosed(state, previewWord(previewWordNextField));
+    setOrigin(state, command.p, false);
+}
+
+void applyTypesetOrigin(ZplState& state, const ZplCommand& command) {
+    checkDataClosed(state, previewWord(previewWordNextField));
+    setOrigin(state, command.p, true);
+}
+
+void applyHome(ZplState& state, const ZplCommand& command) {
+    state.homeX = fieldNumber(command.p, 0, 0);
+    state.homeY = fieldNumber(command.p, 1, 0);
+}
+
+void applyPrintWidth(ZplState& state, const ZplCommand& command) {
+    state.picture->SetLabelSize(fieldNumber(command.p, 0, 0), 0);
+}
+
+void applyLabelLength(ZplState& state, const ZplCommand& command) {
+    state.picture->SetLabelSize(0, fieldNumber(command.p, 0, 0));
+}
+
+void applyDefaultFont(ZplState& state, const ZplCommand& command) {
+    state.defaultFont = fieldLetter(command.p, 0, state.defaultFont);
+    state.defaultHeight = fieldNumber(command.p, 1, 0);
+    state.defaultWidth = fieldNumber(command.p, 2, 0);
+}
+
+void applyDefaultTurn(ZplState& state, const ZplCommand& command) {
+    state.defaultDegrees = degreesOf(fieldLetter(command.p, 0, 'N'), 0);
+}
+
+void applyData(ZplState& state, const ZplCommand& command) {
+    state.field.dataPlace = command.place;
+    state.field.data = command.parameters;
+    state.field.dataLength = command.count;
+}
+
+void applyHexIndicator(ZplState& state, const ZplCommand& command) {
+    const bool given =
+        command.count > 0 && command.parameters[0] != '\r' && command.parameters[0] != '\n';
+    state.field.hexIndicator = given ? command.parameters[0] : '_';
+}
+
+void applyBlock(ZplState& state, const ZplCommand& command) {
+    const CommandFields& p = command.p;
+    state.field.blockPlace = command.place;
+    TextBlock& block = state.field.block;
+    block.width = fieldNumber(p, 0, 0);
+    block.maxLines = fieldNumber(p, 1, 1);
+    block.lineGap = fieldNumber(p, 2, 0);
+    block.justify = fieldLetter(p, 3, 'L');
+    block.hangingIndent = fieldNumber(p, 4, 0);
+}
+
+void applyTextBox(ZplState& state, const ZplCommand& command) {
+    setTextBox(state, command.p);
+}
+
+void applyFieldParameters(ZplState& state, const ZplCommand& command) {
+    setFieldParameters(state.field, command.p);
+}
+
+// ^LR: every field from here on drawn exclusive-or.
+void applyLabelReverse(ZplState& state, const ZplCommand& command) {
+    state.labelReverse = fieldLetter(command.p, 0, 'N') == 'Y' ? 1 : 0;
+    state.field.reverse = state.labelReverse;
+}
+
+void applyLabelShift(ZplState& state, const ZplCommand& command) {
+    state.shiftLeft = fieldNumber(command.p, 0, 0);
+}
+
+void applyLabelTop(ZplState& state, const ZplCommand& command) {
+    state.labelTop = fieldNumber(command.p, 0, 0);
+}
+
+// ^PO I: the whole label printed upside down.
+void applyPrintOrientation(ZplState& state, const ZplCommand& command) {
+    state.inverted = fieldLetter(command.p, 0, 'N') == 'I';
+    state.picture->SetLabelInverted(state.inverted);
+}
+
+void applyReverse(ZplState& state, const ZplCommand&) {
+    state.field.reverse = 1;
+}
+
+// Comments, and commands that set up the printer and draw nothing: read and
+// let be.
+void applyNothing(ZplState&, const ZplCommand&) {}
+
+void applyBox(ZplState& state, const ZplCommand& command) {
+    drawBox(state, command.p, false, false);
+}
+
+void applyEllipse(ZplState& state, const ZplCommand& command) {
+    drawBox(state, command.p, true, false);
+}
+
+void applyCircle(ZplState& state, const ZplCommand& command) {
+    drawBox(state, command.p, true, true);
+}
+
+void applyBarDefaults(ZplState& state, const ZplCommand& command) {
+    const CommandFields& p = command.p;
+    const int32_t width = fieldNumber(p, 0, state.moduleWidth);
+    state.moduleWidth = width < 1 ? 1 : (width > 10 ? 10 : width);
+    const double ratio = fieldReal(p, 1, state.ratio);
+    state.ratio = ratio < 2.0 ? 2.0 : (ratio > 3.0 ? 3.0 : ratio);
+    state.barHeight = fieldNumber(p, 2, state.barHeight);
+}
+
+void applyCode128(ZplState& state, const ZplCommand& command) {
+    startBarcode(state, fieldCode128, command.parameters, command.count);
+}
+
+void applyCode39(ZplState& state, const ZplCommand& command) {
+    startBarcode(state, fieldCode39, command.parameters, command.count);
+}
+
+void applyEan13(ZplState& state, const ZplCommand& command) {
+    startBarcode(state, fieldEan13, command.parameters, command.count);
+}
+
+void applyQr(ZplState& state, const ZplCommand& command) {
+    startBarcode(state, fieldQr, command.parameters, command.count);
+}
+
+void applyEncoding(ZplState& state, const ZplCommand& command) {
+    state.utf8 = fieldNumber(command.p, 0, 0) == 28;
+}
+
+using ZplHandler = void (*)(ZplState&, const ZplCommand&);
+
+struct ZplHandlerRow {
+    char code[3]; // two letters, upper case
+    ZplHandler handler;
+};
+
+// The commands this reader knows; every other one is reported as not drawn.
+constexpr ZplHandlerRow zplHandlers[] = {
+    // label and field frame
+    {"XA", applyStartLabel},
+    {"XZ", applyEndLabel},
+    {"FS", applyFinishField},
+    {"FO", applyOrigin},
+    {"FT", applyTypesetOrigin},
+    {"LH", applyHome},
+    {"PW", applyPrintWidth},
+    {"LL", applyLabelLength},
+    {"LR", applyLabelReverse},
+    {"LS", applyLabelShift},
+    {"LT", applyLabelTop},
+    {"PO", applyPrintOrientation},
+    // text
+    {"CF", applyDefaultFont},
+    {"FW", applyDefaultTurn},
+    {"FD", applyData},
+    {"FV", applyData},
+    {"FH", applyHexIndicator},
+    {"FB", applyBlock},
+    {"TB", applyTextBox},
+    {"FP", applyFieldParameters},
+    {"FR", applyReverse},
+    {"CI", applyEncoding},
+    // graphics
+    {"GB", applyBox},
+    {"GE", applyEllipse},
+    {"GC", applyCircle},
+    // barcodes
+    {"BY", applyBarDefaults},
+    {"BC", applyCode128},
+    {"B3", applyCode39},
+    {"BE", applyEan13},
+    {"BQ", applyQr},
+    // read and let be: a comment, then printer set-up
+    {"FX", applyNothing},
+    {"PQ", applyNothing},
+    {"PR", applyNothing},
+    {"MD", applyNothing},
+    {"MN", applyNothing},
+    {"MM", applyNothing},
+    {"MT", applyNothing},
+    {"JU", applyNothing},
+    {"SD", applyNothing},
+    {"PM", applyNothing},
+};
+
+ZplHandler handlerOf(const char* code) {
+    for (const ZplHandlerRow& row : zplHandlers) {
+        if (row.code[0] == code[0] && row.code[1] == code[1]) {
+            return row.handler;
+        }
+    }
+    return nullptr;
+}
+
+// The printer's limits of numeric parameters, from the command reference;
+// the preview draws what it can, the check names the value.
+struct ParameterRange {
+    char code[3];
+    int32_t index; // of the parameter
+    int32_t lowest;
+    int32_t highest;
+};
+
+constexpr ParameterRange zplRanges[] = {
+    {"FO", 0, 0, 32000}, {"FO", 1, 0, 32000}, {"FT", 0, 0, 32000}, {"FT", 1, 0, 32000},
+    {"LH", 0, 0, 32000}, {"LH", 1, 0, 32000}, {"PW", 0, 2, 32000}, {"LL", 0, 1, 32000},
+    {"BY", 0, 1, 10},    {"BY", 2, 1, 32000}, {"GB", 2, 1, 32000}, {"GB", 4, 0, 8},
+    {"FB", 1, 1, 9999},  {"BQ", 2, 1, 10},    {"CI", 0, 0, 36},    {"CF", 1, 0, 32000},
+};
+
+// "parameter 2 is 40000, out of range 0 to 32000"
+void checkRanges(ZplState& state, const ZplCommand& command) {
+    for (const ParameterRange& range : zplRanges) {
+        if (range.code[0] != command.code[0] || range.code[1] != command.code[1]) {
+            continue;
+        }
+        // A copy, so that the check leaves the command's own marks alone.
+        const CommandFields fields = command.p;
+        const int32_t value = fieldNumber(fields, range.index, range.lowest);
+        if (value >= range.lowest && value <= range.highest) {
+            continue;
+        }
+        char text[pictureMessageCapacity + 1];
+        clearText(text);
+        composeMessage(text, {previewWord(previewWordParameter), range.index + 1, wordIs, value,
+                              touching(punctComma), previewWord(previewWordOutOfRange),
+                              range.lowest, previewWord(previewWordTo), range.highest});
+        terminateText(text);
+        state.picture->NoteFinding(noteError, command.place, text);
+    }
+}
+
+// 'parameter 2 "20x" not a number'
+void describeUnreadable(const CommandFields& p, int32_t index,
+                        char (&reason)[pictureMessageCapacity + 1]) {
+    char value[24];
+    const int32_t length = p.length[index] < 20 ? p.length[index] : 20;
+    std::memcpy(value, p.start[index], static_cast<size_t>(length));
+    value[length] = '\0';
+    clearText(reason);
+    composeMessage(reason, {previewWord(previewWordParameter), index + 1, punctQuote,
+                            touching(value), touching(punctQuote), phraseNotANumber});
+    terminateText(reason);
+}
+
+// Commands that only set a value for what follows; the others belong to
+// the field that ^FS draws.
+bool setsValue(const char* code) {
+    constexpr const char* settings[] = {"LH", "PW", "LL", "LR", "LS", "LT",
+                                        "PO", "CF", "FW", "BY", "CI"};
+    for (const char* setting : settings) {
+        if (setting[0] == code[0] && setting[1] == code[1]) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A parameter that could not be read: a setting keeps its value and says
+// so; a field is not drawn, and what it drew at once is taken back.
+void reportUnreadable(ZplState& state, const ZplCommand& command, int32_t firstElement) {
+    const int32_t index = firstUnreadableField(command.p);
+    if (index < 0) {
+        return;
+    }
+    char reason[pictureMessageCapacity + 1];
+    describeUnreadable(command.p, index, reason);
+    if (setsValue(command.code)) {
+        state.picture->NoteUnread(command.place, reason);
+        return;
+    }
+    state.picture->DropElementsFrom(firstElement);
+    if (!state.field.unreadable) {
+        state.picture->NoteOmitted(command.place.command, command.line, reason);
+    }
+    state.field.unreadable = true;
+}
+
 // One command with its parameter text; false for a command this reader
 // does not know.
-bool apply(ZplState& state, const char* code, const char* parameters, int32_t count, int32_t line) {
-    const CommandFields p = splitCommandFields(parameters, count);
-    Field& field = state.field;
-    if (field.line == 0) {
-        field.line = line;
+bool apply(ZplState& state, const char* code, const char* parameters, int32_t count,
+           const SourcePlace& place) {
+    // A field starts at its first command that is not a setting.
+    if (state.field.line == 0 && !setsValue(code)) {
+        state.field.line = place.line;
+        state.field.place = place;
     }
-    const auto is = [code](const char* name) { return std::strncmp(code, name, 2) == 0; };
-    if (is("XA")) {
-        state.failed = !state.picture->StartLabel();
-        state.picture->SetLabelInverted(state.inverted);
-        state.homeX = 0;
-        state.homeY = 0;
-        startField(state);
-    } else if (is("FS") || is("XZ")) {
-        // ^XZ draws a field left open, as if ^FS had closed it.
-        finishField(state);
-    } else if (is("FO") || is("FT")) {
-        setOrigin(state, p, is("FT"));
-    } else if (is("LH")) {
-        state.homeX = fieldNumber(p, 0, 0);
-        state.homeY = fieldNumber(p, 1, 0);
-    } else if (is("PW")) {
-        state.picture->SetLabelSize(fieldNumber(p, 0, 0), 0);
-    } else if (is("LL")) {
-        state.picture->SetLabelSize(0, fieldNumber(p, 0, 0));
-    } else if (is("CF")) {
-        state.defaultFont = fieldLetter(p, 0, state.defaultFont);
-        state.defaultHeight = fieldNumber(p, 1, 0);
-        state.defaultWidth = fieldNumber(p, 2, 0);
-    } else if (is("FW")) {
-        state.defaultDegrees = degreesOf(fieldLetter(p, 0, 'N'), 0);
-    } else if (is("FD") || is("FV")) {
-        field.data = parameters;
-        field.dataLength = count;
-    } else if (is("FH")) {
-        field.hexIndicator =
-            count > 0 && parameters[0] != '\r' && parameters[0] != '\n' ? parameters[0] : '_';
-    } else if (is("FB")) {
-        field.block.width = fieldNumber(p, 0, 0);
-        field.block.maxLines = fieldNumber(p, 1, 1);
-        field.block.lineGap = fieldNumber(p, 2, 0);
-        field.block.justify = fieldLetter(p, 3, 'L');
-        field.block.hangingIndent = fieldNumber(p, 4, 0);
-    } else if (is("TB")) {
-        setTextBox(state, p);
-    } else if (is("FP")) {
-        setFieldParameters(field, p);
-    } else if (is("LR")) {
-        state.labelReverse = fieldLetter(p, 0, 'N') == 'Y' ? 1 : 0;
-        field.reverse = state.labelReverse;
-    } else if (is("LS")) {
-        state.shiftLeft = fieldNumber(p, 0, 0);
-    } else if (is("LT")) {
-        state.labelTop = fieldNumber(p, 0, 0);
-    } else if (is("PO")) {
-        state.inverted = fieldLetter(p, 0, 'N') == 'I';
-        state.picture->SetLabelInverted(state.inverted);
-    } else if (is("FR")) {
-        field.reverse = 1;
-    } else if (is("FX")) {
-        // A comment.
-    } else if (is("GB") || is("GE") || is("GC")) {
-        drawBox(state, p, !is("GB"), is("GC"));
-    } else if (is("BY")) {
-        const int32_t width = fieldNumber(p, 0, state.moduleWidth);
-        state.moduleWidth = width < 1 ? 1 : (width > 10 ? 10 : width);
-        const double ratio = fieldReal(p, 1, state.ratio);
-        state.ratio = ratio < 2.0 ? 2.0 : (ratio > 3.0 ? 3.0 : ratio);
-        state.barHeight = fieldNumber(p, 2, state.barHeight);
-    } else if (is("BC")) {
-        startBarcode(state, fieldCode128, parameters, count);
-    } else if (is("B3")) {
-        startBarcode(state, fieldCode39, parameters, count);
-    } else if (is("BE")) {
-        startBarcode(state, fieldEan13, parameters, count);
-    } else if (is("BQ")) {
-        startBarcode(state, fieldQr, parameters, count);
-    } else if (is("CI")) {
-        state.utf8 = fieldNumber(p, 0, 0) == 28;
-    } else {
-        return isQuiet(code);
+    const ZplHandler handler = handlerOf(code);
+    if (handler == nullptr) {
+        return false;
     }
+    const ZplCommand command{code,       parameters, count, splitCommandFields(parameters, count),
+                             place.line, place};
+    const int32_t firstElement = state.picture->ElementTotal();
+    handler(state, command);
+    reportUnreadable(state, command, firstElement);
+    checkRanges(state, command);
     return true;
 }
 
@@ -448,16 +755,87 @@ void applyFont(ZplState& state, const char* parameters, int32_t count) {
     // The orientation letter comes straight after the name, the comma after it.
     const CommandFields p = splitCommandFields(parameters + 1, count - 1);
     field.degrees = degreesOf(fieldLetter(p, 0, 0), state.defaultDegrees);
-    field.fontHeight = fieldNumber(p, 1, 0);
-    field.fontWidth = fieldNumber(p, 2, 0);
+    // A size left out is the one ^CF set.
+    field.fontHeight = fieldNumber(p, 1, state.defaultHeight);
+    field.fontWidth = fieldNumber(p, 2, state.defaultWidth);
 }
 
-int32_t linesIn(const char* text, int32_t from, int32_t to) {
-    int32_t lines = 0;
-    for (int32_t at = from; at < to; at++) {
-        lines += text[at] == '\n' ? 1 : 0;
+// Where the reader stands in the label text: line and column of a byte.
+struct TextCursor {
+    const char* text;
+    int32_t line;      // of the byte at countedTo
+    int32_t lineStart; // offset of that line's first byte
+    int32_t countedTo; // line ends before this offset are counted
+};
+
+// The place of the byte at offset (at or after the last one asked for).
+SourcePlace placeAt(TextCursor& cursor, int32_t offset) {
+    for (; cursor.countedTo < offset; cursor.countedTo++) {
+        if (cursor.text[cursor.countedTo] == '\n') {
+            cursor.line++;
+            cursor.lineStart = cursor.countedTo + 1;
+        }
     }
-    return lines;
+    return SourcePlace{cursor.line, offset - cursor.lineStart + 1, {}};
+}
+
+// Bytes from..to that are not blanks or line ends stand outside any label
+// when no ^XA is open: the printer ignores them, which is rarely meant.
+void checkOutsideText(ZplState& state, TextCursor& cursor, int32_t from, int32_t to) {
+    if (state.inLabel) {
+        return;
+    }
+    for (int32_t at = from; at < to; at++) {
+        if (!isWhite(static_cast<unsigned char>(cursor.text[at]))) {
+            SourcePlace place = placeAt(cursor, at);
+            setPlaceCommand(place, "^XA");
+            state.picture->NoteFinding(noteWarning, place, previewWord(previewWordOutsideLabel));
+            return;
+        }
+    }
+}
+
+// One command at offset at: its name and parameters, handed to its handler.
+// The offset after its parameters.
+int32_t readCommand(ZplState& state, TextCursor& cursor, int32_t at, int32_t length) {
+    const char* text = cursor.text;
+    const char prefix = text[at];
+    char code[3] = {};
+    for (int32_t c = 0; c < 2 && at + 1 + c < length; c++) {
+        code[c] = static_cast<char>(toUpper(static_cast<unsigned char>(text[at + 1 + c])));
+    }
+    const bool font = prefix == '^' && code[0] == 'A';
+    const bool data =
+        prefix == '^' && (std::strncmp(code, "FD", 2) == 0 || std::strncmp(code, "FV", 2) == 0 ||
+                          std::strncmp(code, "FX", 2) == 0);
+    const int32_t from = at + (font ? 2 : 3) > length ? length : at + (font ? 2 : 3);
+    // Parameters run to the next command; field data only ends at a "^".
+    int32_t end = from;
+    while (end < length && text[end] != '^' && (data || text[end] != '~')) {
+        end++;
+    }
+    SourcePlace place = placeAt(cursor, at);
+    char name[4];
+    commandName(prefix, code, name);
+    if (font) {
+        name[2] = '\0';
+    }
+    setPlaceCommand(place, name);
+    state.picture->SetSourcePlace(place);
+    if (font) {
+        if (state.field.line == 0) {
+            state.field.line = place.line;
+            state.field.place = place;
+        }
+        applyFont(state, text + from, end - from);
+    } else if (!apply(state, code, text + from, end - from, place)) {
+        state.picture->NoteOmitted(name, place.line, nullptr);
+    }
+    // What follows ^XZ up to the next command is outside the label.
+    if (!font && std::strncmp(code, "XZ", 2) == 0) {
+        checkOutsideText(state, cursor, from, end);
+    }
+    return end;
 }
 
 } // namespace
@@ -470,51 +848,23 @@ bool readZpl(const char* text, int32_t length, dwLabelPicture& picture) {
     state.ratio = 3.0;
     state.barHeight = 10;
     clearField(state.field);
-    int32_t line = 1;
-    int32_t lineCountedTo = 0;
+    TextCursor cursor{text, 1, 0, 0};
     int32_t at = 0;
     while (at < length && !state.failed) {
-        if (text[at] != '^' && text[at] != '~') {
-            at++;
-            continue;
+        int32_t next = at;
+        while (next < length && text[next] != '^' && text[next] != '~') {
+            next++;
         }
-        line += linesIn(text, lineCountedTo, at);
-        lineCountedTo = at;
-        const char prefix = text[at];
-        char code[3] = {};
-        for (int32_t c = 0; c < 2 && at + 1 + c < length; c++) {
-            const char letter = text[at + 1 + c];
-            code[c] =
-                letter >= 'a' && letter <= 'z' ? static_cast<char>(letter - 'a' + 'A') : letter;
-        }
-        const bool font = prefix == '^' && code[0] == 'A';
-        const bool data =
-            prefix == '^' && (std::strncmp(code, "FD", 2) == 0 ||
-                              std::strncmp(code, "FV", 2) == 0 || std::strncmp(code, "FX", 2) == 0);
-        const int32_t from = at + (font ? 2 : 3) > length ? length : at + (font ? 2 : 3);
-        // Parameters run to the next command; field data only ends at a "^".
-        int32_t end = from;
-        while (end < length && text[end] != '^' && (data || text[end] != '~')) {
-            end++;
-        }
-        if (font) {
-            if (state.field.line == 0) {
-                state.field.line = line;
-            }
-            applyFont(state, text + from, end - from);
-        } else if (!apply(state, code, text + from, end - from, line)) {
-            char name[4];
-            commandName(prefix, code, name);
-            picture.NoteOmitted(name, line, nullptr);
-        }
-        at = end;
+        checkOutsideText(state, cursor, at, next);
+        at = next < length ? readCommand(state, cursor, next, length) : length;
     }
     if (state.failed) {
         return false;
     }
+    checkLabelClosed(state);
     if (picture.LabelCount() == 0) {
         (void)picture.StartLabel();
-        picture.NoteOmitted("text", 1, "no ^XA label format in it");
+        picture.NoteOmitted("text", 1, previewWord(previewWordNoXaFormat));
     }
     return true;
 }

@@ -123,6 +123,12 @@ bool dwBufferDynamic::MakeRoom(const void* data, uint32_t count) {
     return true;
 }
 
+bool dwBufferDynamic::Reserve(uint32_t count) {
+    // MakeRoom looks only at whether data is given; there are no bytes here.
+    const char none = '\0';
+    return MakeRoom(&none, count);
+}
+
 // "received 20 bytes, chunk 5 from Server" (the name keeps its case).
 void dwBufferDynamic::WriteProgress(uint32_t count, char* progressText,
                                     const char* sourceName) const {

@@ -36,6 +36,10 @@ class dwBufferDynamic {
     // empty text then succeeds unchanged. A failure copies the buffer's
     // message into the caller's message area.
     [[nodiscard]] virtual bool AddText(const char* text, char* messageArea, uint32_t count);
+    // Storage for count more bytes without adding them, grown as Add grows
+    // it. A caller that reserves its own length whenever it runs out grows
+    // the buffer geometrically. Count 0: "dwBufferDynamic Add NULL data 0".
+    [[nodiscard]] bool Reserve(uint32_t count);
     // The storage (null without storage); count, when given, receives the
     // length. Without storage or with no bytes the message becomes "NULL data".
     virtual char* Contents(uint32_t* count);

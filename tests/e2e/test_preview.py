@@ -180,6 +180,130 @@ class PreviewCommandLine(ClientTestCase):
         self.assertEqual(len(groups), 3)
 
 
+# A 4 x 6 inch shipping label at 203 dpi, as a warehouse writes one: a frame,
+# rules, text blocks, a Code 128 with its quiet zone clear, a QR symbol.
+SHIPPING_LABEL = b"""^XA
+^CI28
+^PW812
+^LL1218
+^FO20,20^GB772,1178,4^FS
+^CF0,30
+^FO40,40^FDFROM: Acme Parts Ltd^FS
+^FO40,80^FD12 Mill Road, Leeds LS1 4AP^FS
+^FO20,130^GB772,0,3^FS
+^CF0,40
+^FO40,160^FB700,4,6,L^FDSHIP TO:\\&Warehouse 7 Receiving\\&1200 Industrial Blvd^FS
+^FO20,380^GB772,0,3^FS
+^BY3,3,150
+^FO90,420^BCN,150,Y,N,N^FD>;1234567890^FS
+^FO20,660^GB772,0,3^FS
+^FO40,690^BQN,2,6^FDQA,https://track.example.com/1234567890^FS
+^CF0,28
+^FO420,700^FB350,3,4,R^FDWeight 4.2 kg\\&Pieces 1 of 1^FS
+^FO40,1100^A0N,40,40^FDORDER 2024-000981^FS
+^PQ1
+^XZ
+"""
+
+
+class Check(ClientTestCase):
+    """tagwcl --check: one finding a line in the compilers' form, exit 1 when
+    there is one, 0 when there is none; no server is asked."""
+
+    CASES = [
+        ("element past ^PW", ["-zpl"], b"^XA^PW400\n^FO350,10^GB100,20,2^FS^XZ",
+         ["-:2:1: error: reaches past the label by 50 dots [^FO]"]),
+        ("text past ^LL, no block", ["-zpl"], b"^XA^LL100\n^FO10,90^A0N,40,40^FDLate^FS^XZ",
+         ["-:2:1: error: text runs past the label by 30 dots [^FO]"]),
+        ("past the default 4 x 6 inches", ["-zpl"], b"^XA^FO2000,50^GB10,10,1^FS^XZ",
+         ["-:1:4: error: reaches past the label by 1198 dots [^FO]"]),
+        ("EPL past q", ["-epl"], b"N\nq400\nLO380,10,40,4\nP1\n",
+         ["-:3:1: error: reaches past the label by 20 dots [LO]"]),
+        ("block needs more lines", ["-zpl"],
+         b"^XA\n^FO10,10^FB200,1^ADN,18,10^FDone two three four five^FS^XZ",
+         ["-:2:9: error: text needs 2 lines, the block holds 1, the rest prints over its "
+          "last line [^FB]"]),
+        ("^FD without ^FS before the next field", ["-zpl"],
+         b"^XA\n^FO10,10^FDno end\n^FO10,50^FDok^FS^XZ",
+         ["-:2:9: error: field data without ^FS before the next field [^FD]"]),
+        ("^FD without ^FS before ^XZ", ["-zpl"], b"^XA^FO10,10^FDopen^XZ",
+         ["-:1:12: error: field data without ^FS before ^XZ [^FD]"]),
+        ("^XA without ^XZ", ["-zpl"], b"^XA^FO10,10^FDx^FS\n",
+         ["-:1:1: error: ^XA without ^XZ [^XA]"]),
+        ("text outside ^XA ... ^XZ", ["-zpl"], b"^XA^FO10,10^FDx^FS^XZ\nleft over\n",
+         ["-:2:1: warning: text outside ^XA ... ^XZ, the printer ignores it [^XA]"]),
+        ("command not drawn", ["-zpl"], b"^XA\n^FO10,10^GFA,1,1,1,FF^FS^XZ",
+         ["-:2:9: warning: not drawn, unknown command or one the preview does not draw [^GF]"]),
+        ("barcode data the symbology cannot carry", ["-zpl"],
+         b"^XA\n^FO10,10^BEN,50^FD12AB^FS^XZ",
+         ["-:2:1: error: not drawn, data not digits for EAN-13 [^BE]"]),
+        ("quiet zone overlapped", ["-zpl"],
+         b"^XA\n^BY2^FO100,100^BCN,80,N^FDABC^FS\n^FO90,120^GB5,5,5^FS^XZ",
+         ["-:2:5: error: quiet zone of the barcode overlapped by the element at line 3 [^FO]"]),
+        ("a number out of range", ["-zpl"], b"^XA^BY11^XZ",
+         ["-:1:4: error: parameter 1 is 11, out of range 1 to 10 [^BY]"]),
+        ("a parameter that is no number", ["-zpl"], b"^XA\n^FO10,2O^FDx^FS^XZ",
+         ["-:2:1: error: not drawn, parameter 2 \"2O\" not a number [^FO]"]),
+        ("ZPL under -epl", ["-epl"], b"^XA^FO10,10^FDx^FS^XZ\n",
+         ["-:1:1: error: this looks like ZPL: give -zpl [-epl]"]),
+        ("EPL under -zpl", ["-zpl"], b"N\nA10,10,0,3,1,1,N,\"x\"\nP1\n",
+         ["-:1:1: error: this looks like EPL: give -epl [-zpl]"]),
+        ("ZPL as label lines, -zpl forgotten", ["^XA", "^FO10,10^FDx^FS", "^XZ"], None,
+         ["argument 2:1:1: error: this looks like ZPL: give -zpl [-ascii]"]),
+        ("fractional dots and blanks are no finding", ["-zpl"],
+         b"^XA\n^FO 0,203.2^GB 812,4,4^FS\n^BY 3\n^FO 40,888.2^BC N,152,N,N,N,D^FD12345^FS\n^XZ\n",
+         []),
+        ("a clean 4 x 6 shipping label", ["-zpl"], SHIPPING_LABEL, []),
+    ]
+
+    def test_findings_and_status(self):
+        for name, arguments, stdin, expected in self.CASES:
+            with self.subTest(name):
+                result = self.run_client(["--check"] + arguments,
+                                         stdin=TERMINAL if stdin is None else stdin)
+                lines = result.lines
+                if LAUNCHER:
+                    # A Windows build without a QR library says so for every QR field.
+                    lines = [line for line in lines if "no QR library" not in line]
+                self.assertEqual(lines, expected, result)
+                if lines == result.lines:
+                    self.assertEqual(result.status, 1 if expected else 0, result)
+        # Without --preview= the check writes no file.
+        self.assertEqual(os.listdir(self.folder), [])
+
+    def test_check_with_a_picture(self):
+        result = self.run_client(["-zpl", "--check", "--preview=l.svg"],
+                                 stdin=b"^XA^PW400^FO350,10^GB100,20,2^FS^XZ")
+        self.assertEqual(result.lines, ["-:1:10: error: reaches past the label by 50 dots [^FO]"])
+        self.assertEqual(result.status, 1)
+        root = ElementTree.parse(self.folder / "l.svg").getroot()
+        self.assertEqual(root.get("viewBox"), "0 0 400 1218")
+
+    def test_no_label_at_all_is_a_failure(self):
+        # Without --check the picture would be empty white: refused with the hint.
+        result = self.run_client(["-epl", "--preview=l.svg"], stdin=b"^XA^FO10,10^FDx^FS^XZ\n")
+        self.assertRefused(result, "0this looks like ZPL: give -zpl")
+        self.assertFalse((self.folder / "l.svg").exists())
+
+
+class PreviewFileName(ClientTestCase):
+    """The picture goes to exactly the file named, or nowhere."""
+
+    @unittest.skipIf(LAUNCHER, "backslash and blanks are POSIX file-name characters")
+    def test_written_exactly_as_named(self):
+        for name in ("a" * 185 + ".svg", "out\\x.svg", " lead.svg"):
+            with self.subTest(name):
+                result = self.run_client(["-zpl", "--preview=" + name],
+                                         stdin=b"^XA^FO10,10^FDx^FS^XZ")
+                self.assertAccepted(result)
+                self.assertTrue((self.folder / name).is_file(), sorted(os.listdir(self.folder)))
+
+    def test_too_long_is_refused_with_the_limit(self):
+        result = self.run_client(["-zpl", "--preview=" + "a" * 246], stdin=b"^XA^XZ")
+        self.assertRefused(result, "0--preview= file name longer than 245 bytes")
+        self.assertEqual(os.listdir(self.folder), [])
+
+
 @unittest.skipIf(LAUNCHER, "the barcode reader runs on the build machine's pictures only")
 class BarcodeRoundTrips(ClientTestCase):
     """Each picture's symbols must read back as the field data."""

@@ -109,6 +109,10 @@ TEST(LabelLayout, CommandsGiveTheirElements) {
          "^XA^FO0,0^FB60,2,0,C^ADN,18,10^FDAB CD EF^FS^XZ",
          {"text 1,0 60x18 'AB CD'", "text 19,18 24x18 'EF'"}},
         {"hex escapes", zpl, "^XA^FO0,0^FH^ADN^FDA_42C^FS^XZ", {"text 0,0 36x18 'ABC'"}},
+        {"a hex escape last in the data",
+         zpl,
+         "^XA^FO0,0^FH^ADN^FDab_41^FS^XZ",
+         {"text 0,0 36x18 'abA'"}},
         {"UTF-8 under ^CI28: one character",
          zpl,
          "^XA^CI28^FO0,0^ADN^FD\xC3\x84^FS^XZ",
@@ -117,7 +121,7 @@ TEST(LabelLayout, CommandsGiveTheirElements) {
          zpl,
          "^XA^FO0,0^ADN^FD\xC3\x84^FS^XZ",
          {"text 0,0 24x18 '\xC3\x83\xC2\x84'"}},
-        {"comment draws nothing", zpl, "^XA^FXnot ^FO0,0 drawn^FS^XZ", {}},
+        {"comment draws nothing", zpl, "^XA^FXnot ~JA drawn^FS^XZ", {}},
         {"reverse field", zpl, "^XA^FO0,0^FR^GB10,10,10^FS^XZ", {"box 0,0 10x10 filled reverse"}},
         // Font D (18 x 10, 12 apart) unless told otherwise; its baseline is
         // 14 dots below the cell's top.
@@ -332,6 +336,82 @@ TEST(LabelLayout, BlockLinesNeededAndAvailable) {
         EXPECT_EQ(extent.linesNeeded, c.needed);
         EXPECT_EQ(extent.linesAvailable, c.available);
         EXPECT_EQ(picture.ElementTotal(), c.elements);
+    }
+}
+
+// Label texts in the forms printers accept and templates use: a blank after
+// the command and around commas, fractional dots, letters in lower case and
+// parameters left empty for the command's default or the value ^BY set.
+TEST(LabelLayout, ParametersAsThePrinterReadsThem) {
+    const LayoutCase cases[] = {
+        {"a blank after the command, fractional dots",
+         zpl,
+         "^XA\n^FO 0,203.2^GB 812,4,4^FS\n^FO 25 , 888.7 ^GB 400.9,2,2^FS\n^XZ\n",
+         {"box 0,203 812x4 filled", "box 25,888 400x2 filled"}},
+        {"empty parameters take the defaults",
+         zpl,
+         "^XA^FO,40^GB,,3^FS^XZ",
+         {"box 0,40 3x3 filled"}},
+        // Subset B: start, 8 characters, check (11 modules each) and stop
+        // (13): 123 modules of 3 dots.
+        {"barcode height from ^BY, orientation in lower case",
+         zpl,
+         "^XA^BY 3,,40^FO 10.5,20^BC n,,N^FD12345678^FS^XZ",
+         {"bars 10,20 369x40"}},
+        {"font size left out: the one ^CF set",
+         zpl,
+         "^XA^CF0,40^FO5,6^A0N^FDHi^FS^XZ",
+         {"text 5,6 h40 'Hi'"}},
+        {"EPL with blanks and fractional dots",
+         epl,
+         "N\nLO 10.6, 20 ,30,4\nP1\n",
+         {"box 10,20 30x4 filled"}},
+    };
+    for (const LayoutCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto picture = read(c.language, c.text);
+        EXPECT_EQ(elementsOf(*picture), c.elements);
+        EXPECT_STREQ(picture->Omissions(), "");
+    }
+}
+
+// A parameter that is no number is reported with its line; its field is
+// not drawn at all, never at 0.
+TEST(LabelLayout, UnreadableParametersAreReportedNotDrawnAtZero) {
+    const OmittedCase cases[] = {
+        {"origin", zpl, "^XA\n^FO10,2O3^FDx^FS\n^XZ",
+         "^FO at line 2: not drawn, parameter 2 \"2O3\" not a number\n"},
+        {"box drawn at once", zpl, "^XA^FO10,10\n^GB1OO,10,2^FS^XZ",
+         "^GB at line 2: not drawn, parameter 1 \"1OO\" not a number\n"},
+        {"a setting keeps its value", zpl, "^XA\n\n^BYtwo^XZ",
+         "^BY at line 3: not read, parameter 1 \"two\" not a number\n"},
+        {"EPL line", epl, "N\nLO10,y,30,4\nP1\n",
+         "LO at line 2: not drawn, parameter 2 \"y\" not a number\n"},
+    };
+    for (const OmittedCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto picture = read(c.language, c.text);
+        EXPECT_EQ(std::string(picture->Omissions()), c.report);
+        EXPECT_EQ(elementsOf(*picture), std::vector<std::string>{});
+    }
+}
+
+// Data the preview cannot hold whole is drawn up to its limit and the rest
+// reported, never cut unseen.
+TEST(LabelLayout, DataPastTheLimitsIsReported) {
+    const OmittedCase cases[] = {
+        {"plain line past 1024 bytes", ascii, "short\n" + std::string(1025, 'x'),
+         "text at line 2: not drawn, data past 1024 bytes\n"},
+        {"EPL text past 3072 bytes", epl,
+         "N\nA0,0,0,1,1,1,N,\"" + std::string(3073, 'x') + "\"\nP1\n",
+         "A at line 2: not drawn, data past 3072 bytes\n"},
+        {"a zero byte from ^FH", zpl, "^XA\n^FO0,0^FH^FDab_00cd^FS^XZ",
+         "^FD at line 2: not drawn, data after a zero byte\n"},
+    };
+    for (const OmittedCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto picture = read(c.language, c.text);
+        EXPECT_EQ(std::string(picture->Omissions()), c.report);
     }
 }
 

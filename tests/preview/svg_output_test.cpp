@@ -71,6 +71,15 @@ TEST(SvgOutput, LabelTextStaysText) {
          ">a\xEF\xBF\xBD\xEF\xBF\xBD(</title>"},
         {"overlong and surrogate forms", "^XA^CI28^FO0,0^FD\xC0\xAF\xED\xA0\x80^FS^XZ",
          ">\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD</title>"},
+        // XML allows neither noncharacter: the picture would not be well-formed.
+        {"U+FFFE and U+FFFF",
+         "^XA^CI28^FO0,0^FDa\xEF\xBF\xBE\xEF\xBF\xBF"
+         "b^FS^XZ",
+         ">a\xEF\xBF\xBD\xEF\xBF\xBD"
+         "b</title>"},
+        {"U+FFFF through ^FH", "^XA^CI28^FH^FO0,0^FDa_EF_BF_BFb^FS^XZ",
+         ">a\xEF\xBF\xBD"
+         "b</title>"},
     };
     for (const TextCase& c : cases) {
         SCOPED_TRACE(c.name);

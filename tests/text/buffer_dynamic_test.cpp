@@ -55,6 +55,23 @@ TEST(BufferDynamic, CapacitiesFollowFirstSizeAndAdditiveSteps) {
     }
 }
 
+// Reserve grows as Add would and adds nothing: reserving the length each
+// time the buffer runs out doubles it.
+TEST(BufferDynamic, ReserveGrowsWithoutAdding) {
+    dwBufferDynamic buffer;
+    const std::string data(100000, 'x');
+    ASSERT_TRUE(buffer.Add(data.data(), 100000, nullptr, nullptr));
+    ASSERT_EQ(buffer.Capacity(), 100001U);
+    ASSERT_TRUE(buffer.Reserve(100000));
+    EXPECT_EQ(buffer.Capacity(), 200002U);
+    EXPECT_EQ(buffer.Length(), 100000U);
+    ASSERT_TRUE(buffer.Reserve(10));
+    EXPECT_EQ(buffer.Capacity(), 200002U); // room enough already
+    EXPECT_FALSE(buffer.Reserve(0));
+    EXPECT_EQ(shownMessage(buffer), "dwBufferDynamic Add NULL data 0");
+    expectZeroTail(buffer);
+}
+
 TEST(BufferDynamic, ByteAtATimeKeepsDataAcrossGrowth) {
     dwBufferDynamic buffer;
     std::string expected;
