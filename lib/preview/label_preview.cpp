@@ -5,7 +5,7 @@
 #include "preview/svg_writer.h"
 
 #include "text/bounded_text.h"
-#include "text/vocabulary.h"
+#include "text/message.h"
 
 #include <new>
 

@@ -48,11 +48,37 @@ TEST(ClientRun, NoArgumentsShowsBannerUsageAndNeedArguments) {
     EXPECT_EQ(lines[27], "0need arguments");
 }
 
+// The block --help adds after the 24 usage lines, as a user reads it.
+const char* const longOptionBlock[] = {
+    "//",
+    "// Long options:",
+    "//   --preview=FILE     draw the label as an SVG picture into FILE",
+    "//                      (- for standard output) instead of sending it",
+    "//   --dpmm=N           dots per millimetre of the preview: 8, 12 or 24",
+    "//   --check            check the label text, send nothing",
+    "//   --timeout=SECONDS  give up on a server that is silent for SECONDS,",
+    "//                      while connecting and at each wait for the reply",
+    "//   --version          the program's and the TLS library's versions",
+    "//   --                 every later argument is the address or a label line",
+    "//",
+    "// See tagwcl(1)",
+};
+constexpr size_t longOptionLines = sizeof longOptionBlock / sizeof longOptionBlock[0];
+
 // Help and the version are what was asked for: the run succeeds with them
-// on standard output and no result line, wherever the option stands.
+// on standard output and no result line, wherever the option stands, and
+// they win over a preview asked for on the same command line (no picture
+// is written, nothing is drawn on standard output).
 TEST(ClientRun, HelpIsAnAnswerNotAFailure) {
     const std::vector<std::string> spellings[] = {
-        {"--help"}, {"-h"}, {"-?"}, {"10.0.0.5", "line", "--help"}, {"-v", "-h"},
+        {"--help"},
+        {"-h"},
+        {"-?"},
+        {"10.0.0.5", "line", "--help"},
+        {"-v", "-h"},
+        {"--preview=-", "line", "--help"},
+        {"--help", "--preview=-", "line"},
+        {"-h", "--dpmm=99"},
     };
     for (const std::vector<std::string>& arguments : spellings) {
         SCOPED_TRACE(arguments.back());
@@ -65,10 +91,27 @@ TEST(ClientRun, HelpIsAnAnswerNotAFailure) {
         }
         const std::vector<std::string> lines = linesOf(capture.Finish());
         EXPECT_TRUE(ok);
-        ASSERT_EQ(lines.size(), 3u + 24u);
+        ASSERT_EQ(lines.size(), 3u + 24u + longOptionLines);
         EXPECT_EQ(lines[0].substr(0, 40), "// --- Tagwire client (tagwire.example) ");
         EXPECT_EQ(lines[26], "//    properly formatted for the requested printer.");
+        for (size_t i = 0; i < longOptionLines; i++) {
+            EXPECT_EQ(lines[27 + i], longOptionBlock[i]);
+        }
     }
+}
+
+TEST(ClientRun, VersionWinsOverPreview) {
+    StoredArguments stored({"--preview=-", "--version", "line"});
+    StdoutCapture capture;
+    bool ok = false;
+    {
+        jtClient client;
+        ok = client.Run();
+    }
+    const std::vector<std::string> lines = linesOf(capture.Finish());
+    EXPECT_TRUE(ok);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].substr(0, 7), "tagwcl ");
 }
 
 TEST(ClientRun, HelpAndVersionSpellingsAreExact) {

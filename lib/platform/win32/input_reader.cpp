@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <io.h>
+#include <windows.h>
 
 namespace {
 
@@ -34,4 +35,14 @@ int64_t readInputChunk(char* buffer, int64_t size) {
         filled += got;
     }
     return filled;
+}
+
+// A console program started without input has no standard handle, or one
+// the system no longer knows (GetFileType fails on it).
+bool standardInputOpen() {
+    HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+    if (input == nullptr || input == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    return GetFileType(input) != FILE_TYPE_UNKNOWN || GetLastError() == NO_ERROR;
 }
