@@ -83,6 +83,8 @@ class jtClient {
     // bare one alike ("10.0.0.5:8080/zpl" would send the path as a label
     // line). Other addresses stay as given.
     [[nodiscard]] bool TakeUrlForm();
+    // The first operand into the server address, checked, then TakeUrlForm.
+    [[nodiscard]] bool TakeAddress();
     // One option argument (its first character is "-"), at place index of
     // the command line: false for an unknown one, with "unknown option
     // <argument>" in the message area, and for a value refused by its check.

@@ -124,6 +124,14 @@ bool jtClient::FetchLabelLine(int32_t operand, int32_t lineNumber, char* argumen
     return fetchArgument(index, argument) && CheckLabelLine(index, lineNumber, argument);
 }
 
+bool jtClient::TakeAddress() {
+    const int32_t index = options.operands[0];
+    if (!CheckAddress(index) || !fetchArgument(index, serverAddress)) {
+        return false;
+    }
+    return TakeUrlForm();
+}
+
 bool jtClient::PrepareRequest() {
     if (options.dotsGiven != 0) {
         composeMessage(message, {"--dpmm", "is for --preview= only"});
@@ -133,12 +141,10 @@ bool jtClient::PrepareRequest() {
         composeNoTextToPrint(message);
         return false;
     }
-    char argument[argumentCapacity + 1];
-    clearText(argument);
-    if (!fetchArgument(options.operands[0], argument) || !CheckAddress(options.operands[0])) {
+    if (!TakeAddress()) {
         return false;
     }
-    copyText(argument, serverAddress);
+    char argument[argumentCapacity + 1];
     dwBufferDynamic labelData;
     const int32_t labelLines = options.operandCount - 1;
     for (int32_t line = 1; line <= labelLines; line++) {
@@ -146,17 +152,10 @@ bool jtClient::PrepareRequest() {
             return false;
         }
     }
-    if (!TakeUrlForm()) {
-        return false;
-    }
     bool fromInput = false;
-    if (!ChooseStandardInput(labelLines, &fromInput)) {
-        return false;
-    }
-    if (fromInput && !AddStandardInput(labelData)) {
-        return false;
-    }
-    if (!ComposeRequest(labelData.Contents(nullptr))) {
+    if (!ChooseStandardInput(labelLines, &fromInput) ||
+        (fromInput && !AddStandardInput(labelData)) ||
+        !ComposeRequest(labelData.Contents(nullptr))) {
         return false;
     }
     if (options.verbose != 0) {
