@@ -21,16 +21,28 @@ std::vector<std::string> linesOf(const std::string& text) {
     return lines;
 }
 
-TEST(ClientRun, NoArgumentsShowsBannerUsageAndNeedArguments) {
-    StoredArguments stored({});
+struct RunResult {
+    bool ok = false;
+    std::vector<std::string> lines; // standard output, line by line
+};
+
+// Run on the command line, standard output captured.
+RunResult runWith(const std::vector<std::string>& arguments) {
+    StoredArguments stored(arguments);
     StdoutCapture capture;
-    bool ok = true;
+    RunResult result;
     {
         jtClient client;
-        ok = client.Run();
+        result.ok = client.Run();
     }
-    const std::vector<std::string> lines = linesOf(capture.Finish());
-    EXPECT_FALSE(ok);
+    result.lines = linesOf(capture.Finish());
+    return result;
+}
+
+TEST(ClientRun, NoArgumentsShowsBannerUsageAndNeedArguments) {
+    const RunResult run = runWith({});
+    const std::vector<std::string>& lines = run.lines;
+    EXPECT_FALSE(run.ok);
     ASSERT_EQ(lines.size(), 3u + 24u + 1u);
     EXPECT_EQ(lines[0].size(), 3u + 71u);
     EXPECT_EQ(lines[0].substr(0, 40), "// --- Tagwire client (tagwire.example) ");
@@ -82,15 +94,9 @@ TEST(ClientRun, HelpIsAnAnswerNotAFailure) {
     };
     for (const std::vector<std::string>& arguments : spellings) {
         SCOPED_TRACE(arguments.back());
-        StoredArguments stored(arguments);
-        StdoutCapture capture;
-        bool ok = false;
-        {
-            jtClient client;
-            ok = client.Run();
-        }
-        const std::vector<std::string> lines = linesOf(capture.Finish());
-        EXPECT_TRUE(ok);
+        const RunResult run = runWith(arguments);
+        const std::vector<std::string>& lines = run.lines;
+        EXPECT_TRUE(run.ok);
         ASSERT_EQ(lines.size(), 3u + 24u + longOptionLines);
         EXPECT_EQ(lines[0].substr(0, 40), "// --- Tagwire client (tagwire.example) ");
         EXPECT_EQ(lines[26], "//    properly formatted for the requested printer.");
@@ -101,31 +107,19 @@ TEST(ClientRun, HelpIsAnAnswerNotAFailure) {
 }
 
 TEST(ClientRun, VersionWinsOverPreview) {
-    StoredArguments stored({"--preview=-", "--version", "line"});
-    StdoutCapture capture;
-    bool ok = false;
-    {
-        jtClient client;
-        ok = client.Run();
-    }
-    const std::vector<std::string> lines = linesOf(capture.Finish());
-    EXPECT_TRUE(ok);
-    ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines[0].substr(0, 7), "tagwcl ");
+    const RunResult run = runWith({"--preview=-", "--version", "line"});
+    EXPECT_TRUE(run.ok);
+    ASSERT_EQ(run.lines.size(), 2u);
+    EXPECT_EQ(run.lines[0].substr(0, 7), "tagwcl ");
 }
 
 TEST(ClientRun, HelpAndVersionSpellingsAreExact) {
     for (const char* spelling : {"-H", "-help", "--helpme", "-?x", "--Version"}) {
         SCOPED_TRACE(spelling);
-        StoredArguments stored({spelling, "10.0.0.5", "line"});
-        StdoutCapture capture;
-        bool ok = true;
-        {
-            jtClient client;
-            ok = client.Run();
-        }
-        EXPECT_FALSE(ok);
-        EXPECT_EQ(linesOf(capture.Finish()).back(), std::string("0unknown option ") + spelling);
+        const RunResult run = runWith({spelling, "10.0.0.5", "line"});
+        EXPECT_FALSE(run.ok);
+        ASSERT_FALSE(run.lines.empty());
+        EXPECT_EQ(run.lines.back(), std::string("0unknown option ") + spelling);
     }
 }
 
