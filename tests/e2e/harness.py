@@ -45,8 +45,9 @@ class Result:
     def __init__(self, status, output, errors):
         self.status = status
         if LAUNCHER:
-            # Standard output of a Windows program is in text mode: CR LF.
+            # Standard output and error of a Windows program are in text mode: CR LF.
             output = output.replace(b"\r\n", b"\n")
+            errors = errors.replace(b"\r\n", b"\n")
         self.output = output  # bytes of standard output
         self.errors = errors  # bytes of standard error
 
