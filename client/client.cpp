@@ -7,14 +7,18 @@
 #include "text/peer_text.h"
 #include "text/text_shaping.h"
 
-jtClient::jtClient()
-    : bannerPending(1), usageWanted(0), secure(0), verbose(0), infoWanted(infoNone),
-      urlBase(nullptr), urlData(nullptr), formatNumber(formatAscii), dotsPerMm(8), checkWanted(0) {
+ClientOptions::ClientOptions()
+    : formatNumber(formatAscii), secure(0), verbose(0), infoWanted(infoNone), previewWanted(0),
+      checkWanted(0), dotsPerMm(defaultDotsPerMm), dotsGiven(0), timeoutSeconds(timeoutNotGiven),
+      operandCount(0), operands{} {
+    clearText(printerName);
+    clearText(previewFile);
+}
+
+jtClient::jtClient() : bannerPending(1), usageWanted(0), urlBase(nullptr), urlData(nullptr) {
     setInterruptFarewell(ShowFailureLine);
     clearText(message);
     clearText(serverAddress);
-    clearText(printerName);
-    clearText(previewFile);
 }
 
 jtClient::~jtClient() {
@@ -30,20 +34,21 @@ void jtClient::ReleaseUrls() {
 }
 
 // Help and the version are answers in themselves: shown, and the run
-// succeeds without a result line.
+// succeeds without a result line. A preview shows its own result.
 bool jtClient::Run() {
-    if (previewAsked()) {
-        return RunPreview();
-    }
-    bool ok = Prepare();
-    if (infoWanted == infoHelp) {
-        ShowUsage();
+    bool ok = ReadCommandLine();
+    if (ok && options.infoWanted == infoHelp) {
+        ShowHelp();
         return true;
     }
-    if (infoWanted == infoVersion) {
+    if (ok && options.infoWanted == infoVersion) {
         ShowVersion();
         return true;
     }
+    if (ok && options.previewWanted != 0) {
+        return RunPreview();
+    }
+    ok = ok && PrepareRequest();
     if (ok) {
         ReviewSettings();
         ok = Submit();
@@ -55,6 +60,11 @@ bool jtClient::Run() {
         ShowFailure();
     }
     return ok;
+}
+
+bool jtClient::Prepare() {
+    return ReadCommandLine() && options.infoWanted == infoNone && options.previewWanted == 0 &&
+           PrepareRequest();
 }
 
 // A server text that already starts with "0" gets no second one; a blank

@@ -2,12 +2,14 @@
 // jtClient: one label-print request from the command line to the label
 // server, and the one result line that ends every run.
 //
-//   Run       Prepare, then Submit; usage text when asked; the red result
-//             line "0" + message on failure (Submit prints the green one)
-//   Prepare   options, server address and label content from the arguments
-//             or from standard input; ComposeRequest; verbose request lines
-//   Submit    one GET of url data on url base; the server's first body
-//             character decides: "1" accepted, anything else refused
+//   Run              ReadCommandLine, then help, the version, a preview or
+//                    the request; the red result line "0" + message on
+//                    failure (Submit prints the green one)
+//   ReadCommandLine  the one pass over the arguments into the options value
+//   PrepareRequest   server address and label content from the arguments
+//                    or from standard input; ComposeRequest; verbose lines
+//   Submit           one GET of url data on url base; the server's first body
+//                    character decides: "1" accepted, anything else refused
 //
 // Ctrl-C during the exchange ends the run at once as a failure: status 1
 // and the red line "0interrupt, client going down".
@@ -15,38 +17,14 @@
 // Failures leave their message in the message area and return false;
 // nothing is printed where a failure happens.
 
+#include "client_options.h"
+
 #include <cstdint>
 
 class dwBufferDynamic;
 
-// Numbers of the label formats, indexes of the format-name table.
-enum LabelFormat : uint32_t {
-    formatNull = 0,
-    formatEpl = 1,
-    formatZpl = 2,
-    formatAscii = 3,
-    formatPage = 4, // a page-printer job; the printer name is sent instead
-};
-
-// What a command line may ask for instead of a request.
-enum InfoRequest : uint32_t {
-    infoNone = 0,
-    infoHelp = 1,    // --help, -h, -?: banner and usage text
-    infoVersion = 2, // --version: the program's and the TLS library's versions
-};
-
 // "null", "epl", "zpl", "ascii", "page"; null for numbers above 4.
 const char* formatName(uint32_t number);
-
-// Capacities of the client's bounded texts, in characters.
-inline constexpr int32_t clientMessageCapacity = 127;
-inline constexpr int32_t serverAddressCapacity = 127;
-inline constexpr int32_t printerNameCapacity = 63;
-inline constexpr int32_t argumentCapacity = 255;
-// Only arguments 1 to 63 are looked at; a command line with more is refused.
-inline constexpr int32_t lastArgumentLooked = 63;
-// Where the printer name starts in "-print=name": the eighth character.
-inline constexpr int32_t printerNameStart = 7;
 
 class jtClient {
   public:
@@ -55,20 +33,29 @@ class jtClient {
     jtClient(const jtClient&) = delete;
     jtClient& operator=(const jtClient&) = delete;
 
-    // The whole request; true when the server accepted it.
+    // The whole run; true when the server accepted the request, the preview
+    // was written, or help or the version was shown.
     [[nodiscard]] bool Run();
-    // Scans the arguments, gathers the label data and composes the request.
-    // False also when the command line asks for help or the version
-    // (InfoWanted), with nothing composed and the message area blank.
+    // The arguments into the options value, in one pass that stops at the
+    // first refused option, and at --help or --version (which win over all
+    // the rest). "need arguments", with the usage text wanted, when there
+    // are none.
+    [[nodiscard]] bool ReadCommandLine();
+    // ReadCommandLine, then PrepareRequest: false also when the command line
+    // asks for help, the version or a preview, with nothing composed.
     [[nodiscard]] bool Prepare();
+    // The request of the options read: the first operand is the address, the
+    // others label lines, else standard input; ComposeRequest and the
+    // verbose request lines.
+    [[nodiscard]] bool PrepareRequest();
     // Builds url base and url data from the fields and the label data (a
     // NUL-terminated text). On failure both are released and left null.
     [[nodiscard]] bool ComposeRequest(const char* labelData);
     // Sends the request and judges the answer; prints the green line on success.
     [[nodiscard]] bool Submit();
 
-    // --preview=FILE: the label drawn as an SVG picture instead of sent
-    // (client_preview.cpp); true when the picture was written.
+    // --preview=FILE: every operand a label line, drawn as an SVG picture
+    // instead of sent (client_preview.cpp); true when the picture was written.
     [[nodiscard]] bool RunPreview();
     // "--": every later argument is the address or a label line.
     static bool EndsOptions(const char* argument);
@@ -77,11 +64,13 @@ class jtClient {
     void ShowBanner();
     // The banner (when still pending), then the 24 usage lines.
     void ShowUsage();
+    // The usage, then the long options and where the manual is.
+    void ShowHelp();
     // "// " + text as one line of at most 79 characters; "//" for an empty text.
     static void PrintCommentLine(const char* text);
 
     const char* Message() const { return message; }
-    InfoRequest InfoWanted() const { return static_cast<InfoRequest>(infoWanted); }
+    const ClientOptions& Options() const { return options; }
     // Null until ComposeRequest succeeded.
     const char* UrlBase() const { return urlBase; }
     const char* UrlData() const { return urlData; }
@@ -90,18 +79,30 @@ class jtClient {
     // The address in URL form ("http://" or "https://", any letter case,
     // host and port, an optional "/") taken apart: the address keeps host
     // and port, https:// sets secure. False with the message for http://
-    // with -s, or a user part, path or query. Other addresses stay as given.
+    // with -s, or a user part, path or query, in the URL form and in the
+    // bare one alike ("10.0.0.5:8080/zpl" would send the path as a label
+    // line). Other addresses stay as given.
     [[nodiscard]] bool TakeUrlForm();
-    // One option argument (its first character is "-"), argument index of
+    // The first operand into the server address, checked, then TakeUrlForm.
+    [[nodiscard]] bool TakeAddress();
+    // One option argument (its first character is "-"), at place index of
     // the command line: false for an unknown one, with "unknown option
-    // <argument>" in the message area, and for a printer name refused by
-    // CheckPrinterName. --help, -h, -? and --version set infoWanted.
+    // <argument>" in the message area, and for a value refused by its check.
     [[nodiscard]] bool ApplyOption(char* argument, int32_t index);
+    // An argument that starts with "--" and is neither help nor the
+    // version: one of the options with a value, or unknown.
+    [[nodiscard]] bool ApplyLongOption(char* argument, int32_t index);
+    // The values of the long options, each false with its message when
+    // value (the text after "=") cannot mean what it asks for.
+    [[nodiscard]] bool TakePreviewFile(const char* value, int32_t index);
+    [[nodiscard]] bool TakeDotsPerMm(const char* value, int32_t index);
+    [[nodiscard]] bool TakeTimeout(const char* value, int32_t index);
     // "tagwcl <version>" and the TLS library's version, on standard output.
     static void ShowVersion();
     // The settings of dw.env this run uses: with verbose, comment lines that
     // name the file and each setting in effect; on standard error, a
-    // DW_TCP_TIMEOUT or DW_TCP_LOG value that cannot mean what it says.
+    // DW_TCP_TIMEOUT or DW_TCP_LOG value that cannot mean what it says, and
+    // a DW_TCP_TIMEOUT of the environment that no dw.env lets in.
     void ReviewSettings() const;
 
     // Refusals before anything is sent, each false with its message: more
@@ -116,6 +117,14 @@ class jtClient {
     [[nodiscard]] bool CheckLabelLine(int32_t index, int32_t lineNumber, const char* argument);
     [[nodiscard]] bool CheckStandardInput(const char* input, int32_t length);
 
+    // Where the label text comes from, for a request and a preview alike:
+    // labelLines on the command line, or standard input. False with "no text
+    // to print" for neither, and with "can not use text arguments with
+    // stdin" for both; a closed standard input counts as none.
+    [[nodiscard]] bool ChooseStandardInput(int32_t labelLines, bool* fromInput);
+    // Operand number operand (from 0) fetched into argument, a bounded text
+    // of argumentCapacity, and checked as label line lineNumber.
+    [[nodiscard]] bool FetchLabelLine(int32_t operand, int32_t lineNumber, char* argument);
     // "/" and the escaped line into the label data; a blank line goes as "%20".
     [[nodiscard]] bool AddLabelLine(char* argument, dwBufferDynamic& labelData);
     // All of standard input, escaped or as a base64 job, after "/".
@@ -135,10 +144,6 @@ class jtClient {
     // The same for any reason: also the run's result when an interrupt ends it.
     static void ShowFailureLine(const char* reason);
     void ReleaseUrls();
-    // The preview run's own option: "--preview=FILE", "--dpmm=N" or
-    // "--check"; false when argument is none of them. A bad value fails the
-    // run (*valid false).
-    bool ApplyPreviewOption(const char* argument, int32_t index, bool* valid);
     // The label text drawn; the picture written and its report on standard error.
     [[nodiscard]] bool DrawPreview(dwBufferDynamic& labelText);
     // --check: the findings on standard output, one line each, the picture
@@ -151,19 +156,8 @@ class jtClient {
     char message[clientMessageCapacity + 1];       // the failure that ends the run
     uint32_t bannerPending;                        // 1 until the banner is shown
     uint32_t usageWanted;                          // 1: usage text before the result line
-    uint32_t secure;                               // 1: https instead of http
-    uint32_t verbose;                              // 1: banner, request lines, transfer trace
-    uint32_t infoWanted;                           // an InfoRequest: help or version
-    char serverAddress[serverAddressCapacity + 1]; // first argument that is not an option
+    ClientOptions options;                         // what the command line asks for
+    char serverAddress[serverAddressCapacity + 1]; // the first operand of a request
     char* urlBase;                                 // owned heap text; null until composed
     char* urlData;                                 // owned heap text; null until composed
-    uint32_t formatNumber;                         // a LabelFormat; ascii by default
-    char printerName[printerNameCapacity + 1];     // from -print=; blank otherwise
-    char previewFile[argumentCapacity + 1];        // from --preview=; blank otherwise
-    int32_t dotsPerMm;                             // from --dpmm=; 8 by default
-    uint32_t checkWanted;                          // 1: --check, findings instead of a report
 };
-
-// True when one of the arguments looked at asks for a preview ("--preview=")
-// or a check ("--check").
-bool previewAsked();

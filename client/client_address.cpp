@@ -24,19 +24,18 @@ int32_t firstOf(const char* text, const char* characters) {
 // "https://10.0.0.5:8443/" is the address "10.0.0.5:8443" with -s; the
 // scheme goes in any letter case. Only host and port may follow it, and a
 // single "/": a path, query or user part would be sent nowhere, so it fails
-// rather than being dropped.
+// rather than being dropped. The bare form "10.0.0.5:8443" follows the same
+// rule: "10.0.0.5:8443/zpl" would put "zpl" in front of the label data.
 bool jtClient::TakeUrlForm() {
     char given[serverAddressCapacity + 1];
     setTextTrimmed(given, serverAddress);
     const bool https = startsWithFolded(given, "https://");
-    if (!https && !startsWithFolded(given, "http://")) {
-        return true;
-    }
-    if (!https && secure != 0) {
+    const bool http = startsWithFolded(given, "http://");
+    if (http && options.secure != 0) {
         composeMessage(message, {"https:// or -s, not http:// with -s"});
         return false;
     }
-    const char* rest = given + (https ? 8 : 7);
+    const char* rest = given + (https ? 8 : (http ? 7 : 0));
     const int32_t userEnd = firstOf(rest, "@");
     const int32_t hostEnd = firstOf(rest, "/?#");
     const char* extra = nullptr;
@@ -55,7 +54,7 @@ bool jtClient::TakeUrlForm() {
     copyTextLimited(rest, serverAddress, hostEnd >= 0 ? hostEnd : serverAddressCapacity);
     terminateText(serverAddress);
     if (https) {
-        secure = 1;
+        options.secure = 1;
     }
     return true;
 }

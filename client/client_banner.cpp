@@ -45,6 +45,22 @@ constexpr const char* usageLines[] = {
 };
 static_assert(sizeof usageLines / sizeof usageLines[0] == 24);
 
+// What --help adds after the usage text: the long options and the manual.
+constexpr const char* longOptionLines[] = {
+    "",
+    "Long options:",
+    "  --preview=FILE     draw the label as an SVG picture into FILE",
+    "                     (- for standard output) instead of sending it",
+    "  --dpmm=N           dots per millimetre of the preview: 8, 12 or 24",
+    "  --check            check the label text, send nothing",
+    "  --timeout=SECONDS  give up on a server that is silent for SECONDS,",
+    "                     while connecting and at each wait for the reply",
+    "  --version          the program's and the TLS library's versions",
+    "  --                 every later argument is the address or a label line",
+    "",
+    "See tagwcl(1)",
+};
+
 } // namespace
 
 void jtClient::PrintCommentLine(const char* text) {
@@ -84,6 +100,13 @@ void jtClient::ShowBanner() {
 void jtClient::ShowUsage() {
     ShowBanner();
     for (const char* line : usageLines) {
+        PrintCommentLine(line);
+    }
+}
+
+void jtClient::ShowHelp() {
+    ShowUsage();
+    for (const char* line : longOptionLines) {
         PrintCommentLine(line);
     }
 }

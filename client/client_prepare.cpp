@@ -92,7 +92,7 @@ bool jtClient::AddStandardInput(dwBufferDynamic& labelData) {
         }
         return false;
     }
-    if (formatNumber == formatPage) {
+    if (options.formatNumber == formatPage) {
         return AddPrintJob(input, length, labelData);
     }
     const bool added = CheckStandardInput(input, length) && labelData.AddText("/", message, 0) &&
@@ -101,71 +101,64 @@ bool jtClient::AddStandardInput(dwBufferDynamic& labelData) {
     return added;
 }
 
-bool jtClient::Prepare() {
-    if (!CheckArgumentCount()) {
-        return false;
-    }
-    char argument[argumentCapacity + 1];
-    dwBufferDynamic labelData;
-    int32_t labelLines = 0;
-    bool addressSeen = false;
-    bool optionsEnded = false;
-    int32_t index = 1;
-    for (; index <= lastArgumentLooked; index++) {
-        clearText(argument);
-        if (!fetchArgument(index, argument)) {
-            break;
-        }
-        if (!optionsEnded && EndsOptions(argument)) {
-            optionsEnded = true;
-        } else if (!optionsEnded && argument[0] == '-') {
-            if (!ApplyOption(argument, index)) {
-                return false;
-            }
-            if (infoWanted != infoNone) {
-                return false; // help or version: nothing to send
-            }
-        } else if (!addressSeen) {
-            if (!CheckAddress(index)) {
-                return false;
-            }
-            addressSeen = true;
-            copyText(argument, serverAddress);
-        } else {
-            labelLines++;
-            if (!CheckLabelLine(index, labelLines, argument) ||
-                !AddLabelLine(argument, labelData)) {
-                return false;
-            }
-        }
-    }
-    if (index == 1) {
-        usageWanted = 1;
-        composeMessage(message, {wordNeed, wordArgument});
-        plural(0, message);
-        return false;
-    }
-    if (!TakeUrlForm()) {
-        return false;
-    }
-    const bool redirected = stdinRedirected();
-    if (!redirected && labelLines == 0) {
+// Standard input that is closed counts as none, like the null device: the
+// label lines given as arguments are what there is to print.
+bool jtClient::ChooseStandardInput(int32_t labelLines, bool* fromInput) {
+    *fromInput = stdinRedirected();
+    if (!*fromInput && labelLines == 0) {
         composeNoTextToPrint(message);
         return false;
     }
-    if (redirected && labelLines > 0) {
+    if (*fromInput && labelLines > 0) {
         composeMessage(message, {wordCanNot, wordUse, menuText, wordArgument});
         plural(0, message);
         appendWords(message, {wordWith, "stdin"});
         return false;
     }
-    if (redirected && !AddStandardInput(labelData)) {
+    return true;
+}
+
+bool jtClient::FetchLabelLine(int32_t operand, int32_t lineNumber, char* argument) {
+    const int32_t index = options.operands[operand];
+    clearText(argument, argumentCapacity + 1);
+    return fetchArgument(index, argument) && CheckLabelLine(index, lineNumber, argument);
+}
+
+bool jtClient::TakeAddress() {
+    const int32_t index = options.operands[0];
+    if (!CheckAddress(index) || !fetchArgument(index, serverAddress)) {
         return false;
     }
-    if (!ComposeRequest(labelData.Contents(nullptr))) {
+    return TakeUrlForm();
+}
+
+bool jtClient::PrepareRequest() {
+    if (options.dotsGiven != 0) {
+        composeMessage(message, {"--dpmm", "is for --preview= only"});
         return false;
     }
-    if (verbose != 0) {
+    if (options.operandCount == 0) {
+        composeNoTextToPrint(message);
+        return false;
+    }
+    if (!TakeAddress()) {
+        return false;
+    }
+    char argument[argumentCapacity + 1];
+    dwBufferDynamic labelData;
+    const int32_t labelLines = options.operandCount - 1;
+    for (int32_t line = 1; line <= labelLines; line++) {
+        if (!FetchLabelLine(line, line, argument) || !AddLabelLine(argument, labelData)) {
+            return false;
+        }
+    }
+    bool fromInput = false;
+    if (!ChooseStandardInput(labelLines, &fromInput) ||
+        (fromInput && !AddStandardInput(labelData)) ||
+        !ComposeRequest(labelData.Contents(nullptr))) {
+        return false;
+    }
+    if (options.verbose != 0) {
         ShowRequestLines(argument);
     }
     return true;

@@ -67,9 +67,9 @@ bool jtClient::ComposeRequest(const char* labelData) {
     // the request line or the path; plain names (HP4, Office-2) are unchanged.
     char* printer = nullptr;
     int32_t printerLength = 0;
-    const int32_t nameLength = textLength(printerName);
-    if (formatNumber == formatPage && nameLength > 0) {
-        printer = escape(printerName, nameLength, &printerLength, message, true);
+    const int32_t nameLength = textLength(options.printerName);
+    if (options.formatNumber == formatPage && nameLength > 0) {
+        printer = escape(options.printerName, nameLength, &printerLength, message, true);
         if (printer == nullptr) {
             return false;
         }
@@ -84,7 +84,7 @@ bool jtClient::ComposeRequest(const char* labelData) {
         ReleaseUrls();
         return false;
     }
-    copyText(word(secure != 0 ? wordHttpsScheme : wordHttpScheme), urlBase);
+    copyText(word(options.secure != 0 ? wordHttpsScheme : wordHttpScheme), urlBase);
     appendText(serverAddress, urlBase);
     terminateText(urlBase);
 
@@ -96,13 +96,13 @@ bool jtClient::ComposeRequest(const char* labelData) {
         at += count;
     };
     place("/", 1);
-    if (formatNumber == formatPage) {
+    if (options.formatNumber == formatPage) {
         const char* print = menuWord(word(menuPrint));
         place(print, rawLength(print));
         place("-", 1);
         place(printer, printerLength);
     } else {
-        const char* name = formatName(formatNumber);
+        const char* name = formatName(options.formatNumber);
         place(name, name != nullptr ? rawLength(name) : 0);
     }
     if (labelData[0] != '/') {

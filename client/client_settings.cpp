@@ -2,15 +2,19 @@
 // name the file and the settings in effect (their values, never the file's
 // other lines). A DW_TCP_TIMEOUT or DW_TCP_LOG value that cannot mean what
 // it says is named once on standard error, and the run goes on: a typo
-// should not silently mean "wait forever" or "log nothing".
+// should not silently mean "wait forever" or "log nothing". So is a
+// DW_TCP_TIMEOUT of the environment where no dw.env lets it in. --timeout=
+// takes the place of DW_TCP_TIMEOUT, which is then neither shown nor checked.
 
 #include "client.h"
 
+#include "console/process_environment.h"
 #include "file/file_env.h"
 #include "net/tcp_settings.h"
 #include "platform/runtime_files.h"
 #include "text/bounded_text.h"
 #include "text/message.h"
+#include "text/text_search.h"
 
 #include <cstdio>
 
@@ -70,17 +74,38 @@ constexpr SettingUsed settingsUsed[] = {
     {settingTrustCa, nullptr},
 };
 
+// "DW_TCP_TIMEOUT "30" is read only with a dw.env in the working folder,
+// taken as no time-out: give --timeout=SECONDS".
+void noticeTimeoutWithoutFile(char* line) {
+    char value[settingCapacity + 1];
+    clearText(value);
+    if (!getEnvironment(settingTcpTimeout, value)) {
+        return;
+    }
+    composeMessage(line,
+                   {settingTcpTimeout, punctQuote, touching(value), touching(punctQuote), wordIs,
+                    "read only with a dw.env in the working folder", touching(punctComma),
+                    "taken as no time-out", touching(punctColon), "give --timeout=SECONDS"});
+    terminateText(line);
+    printNotice(line);
+}
+
 } // namespace
 
 // "// dw.env loaded from /home/labels", then "// DW_TCP_LOG=both" for each
 // setting in effect (the environment's value where it overrides the file).
 void jtClient::ReviewSettings() const {
+    const bool timeoutGiven = options.timeoutSeconds != timeoutNotGiven;
+    char line[settingLineCapacity + 1];
+    clearText(line);
     dwFileEnv* settings = dwFileEnvShared(nullptr, nullptr);
     if (settings == nullptr) {
-        return; // no dw.env: nothing is looked up at all
+        if (!timeoutGiven) {
+            noticeTimeoutWithoutFile(line);
+        }
+        return; // no dw.env: no setting is looked up
     }
-    char line[settingLineCapacity + 1];
-    if (verbose != 0) {
+    if (options.verbose != 0) {
         char folder[settingLineCapacity + 1];
         clearText(folder);
         const bool known = runtimeCurrentDir(folder, static_cast<int32_t>(sizeof folder)) == 0;
@@ -91,11 +116,12 @@ void jtClient::ReviewSettings() const {
     for (const SettingUsed& setting : settingsUsed) {
         char value[settingCapacity + 1];
         clearText(value);
-        if (!findTcpSetting(setting.key, value)) {
+        if ((timeoutGiven && textEquals(setting.key, settingTcpTimeout)) ||
+            !findTcpSetting(setting.key, value)) {
             continue;
         }
         terminateText(value);
-        if (verbose != 0) {
+        if (options.verbose != 0) {
             clearText(line);
             composeMessage(line, {setting.key, touching(punctEquals), touching(value)});
             PrintCommentLine(line);

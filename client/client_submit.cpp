@@ -49,8 +49,11 @@ bool jtClient::Submit() {
 // else with "server answered <status> <reason>".
 bool jtClient::Exchange(char* accepted) {
     dwTcpHttp http(urlBase, nullptr, 0, 0);
-    if (verbose == 0) {
+    if (options.verbose == 0) {
         http.SetQuiet(true);
+    }
+    if (options.timeoutSeconds != timeoutNotGiven) {
+        http.SetTimeoutSeconds(options.timeoutSeconds);
     }
     if (!http.Get(urlData)) {
         copyText(http.Message(), message);

@@ -4,4 +4,5 @@
 // The web address shown between the parentheses of the banner line.
 inline constexpr const char* productWebAddress = "tagwire.example";
 // The maker's ownership notice, the banner's second line.
-inline constexpr const char* productNotice = "Copyright (c) the Tagwire client developers. All rights reserved.";
+inline constexpr const char* productNotice =
+    "Copyright (c) the Tagwire client developers. All rights reserved.";

@@ -70,9 +70,10 @@ bool readAll(dwBufferDynamic& buffer, char* messageArea, bool& lastWasLineFeed) 
 
 // A character device, the null device included, is no input to read: a
 // run from cron or a service, with /dev/null or NUL as its standard input,
-// may take its label lines as arguments, on every system alike.
+// may take its label lines as arguments, on every system alike. A closed
+// standard input is no input either.
 bool stdinRedirected() {
-    return !isCharacterDevice(standardInputHandle);
+    return standardInputOpen() && !isCharacterDevice(standardInputHandle);
 }
 
 char* readStandardInput(int32_t* length, char* messageArea, bool dropFinalNewline) {

@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-// True when standard input is a file or a pipe; false for a terminal and
-// for another character device such as /dev/null (or NUL).
+// True when standard input is a file or a pipe; false for a terminal, for
+// another character device such as /dev/null (or NUL), and for a closed one.
 bool stdinRedirected();
 
 // Reads standard input to its end and returns it as a heap block of length + 1

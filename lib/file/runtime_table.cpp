@@ -3,7 +3,7 @@
 #include "file/dll.h"
 #include "text/bounded_text.h"
 #include "text/heap_block.h"
-#include "text/vocabulary.h"
+#include "text/message.h"
 
 #include <new>
 

@@ -26,9 +26,15 @@ dwTcpClient::dwTcpClient()
 }
 
 void dwTcpClient::ApplyTimeoutSetting() {
-    const int32_t seconds = findTcpTimeoutSeconds();
-    if (seconds == 0) {
-        return;
+    SetTimeoutSeconds(findTcpTimeoutSeconds());
+}
+
+void dwTcpClient::SetTimeoutSeconds(int32_t seconds) {
+    if (seconds < 0) {
+        seconds = 0;
+    }
+    if (seconds > maxTcpTimeoutSeconds) {
+        seconds = maxTcpTimeoutSeconds;
     }
     SetConnectTimeout(seconds, 0);
     SetReceiveTimeout(seconds * 1000);

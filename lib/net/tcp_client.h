@@ -73,6 +73,10 @@ class dwTcpClient : public dwTcpEncrypt {
     // Returns interruptGoOn: the main flow ends the process (see above).
     static int32_t OnInterrupt(int32_t event, dwTcpClient* client);
 
+    // The connect (TLS handshake included), receive and send time-outs in
+    // whole seconds, as DW_TCP_TIMEOUT sets them; 0: none. Cut to 0 ...
+    // maxTcpTimeoutSeconds. Applies to connections made from now on.
+    void SetTimeoutSeconds(int32_t seconds);
     // Most bytes a reply may have; 0: no limit. defaultReplyLimit at start.
     void SetReplyLimit(uint32_t bytes) { SetReceiveLimit(bytes); }
     uint32_t ReplyLimit() const { return ReceiveLimit(); }

@@ -1,5 +1,6 @@
 #include "net/tcp_openssl_hints.h"
 
+#include "platform/path_style.h"
 #include "text/bounded_text.h"
 #include "text/message.h"
 
@@ -112,7 +113,7 @@ void hintRefusedCertificate(int error, const X509* certificate) {
     case X509_V_ERR_CERT_UNTRUSTED:
         printHint({"to", "trust", "a", "private", "certificate", "authority", touching(punctComma),
                    "name", "its", "PEM", "file", "in", "dw.env", touching(punctColon),
-                   "DW_TRUST_CA=/path/ca.pem"});
+                   "DW_TRUST_CA=", touching(examplePemPath)});
         return;
     case X509_V_ERR_HOSTNAME_MISMATCH:
     case X509_V_ERR_IP_ADDRESS_MISMATCH:

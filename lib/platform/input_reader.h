@@ -11,3 +11,8 @@
 // buffer is full or the input ends. Returns the bytes read, 0 at the end of the
 // input, or -1 when a read fails (bytes read before the failure are dropped).
 [[nodiscard]] int64_t readInputChunk(char* buffer, int64_t size);
+
+// False when the process has no standard input at all: the descriptor (or
+// the standard handle) was closed before the program started, as `<&-`
+// does. True for every open input, the null device included.
+[[nodiscard]] bool standardInputOpen();

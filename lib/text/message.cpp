@@ -64,3 +64,27 @@ void composeLabelled(char* messageArea, const char* label,
     composeMessage(messageArea, {label, touching(punctColon)});
     appendWords(messageArea, pieces);
 }
+
+bool checkMemory(const void* pointer, char* messageArea) {
+    if (pointer != nullptr) {
+        return true;
+    }
+    return notEnoughMemory(messageArea);
+}
+
+bool notEnoughMemory(char* messageArea) {
+    composeMessage(messageArea, {wordNot, "enough memory"});
+    return false;
+}
+
+bool isNullData(const void* pointer, char* messageArea) {
+    if (pointer != nullptr) {
+        return false;
+    }
+    return !nullData(messageArea);
+}
+
+bool nullData(char* messageArea) {
+    composeMessage(messageArea, {wordNull, menuData});
+    return false;
+}

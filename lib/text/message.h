@@ -61,3 +61,12 @@ void appendWords(char* messageArea, std::initializer_list<MessagePiece> pieces);
 // "<label>:" followed by the further pieces: "Read: file not open".
 void composeLabelled(char* messageArea, const char* label,
                      std::initializer_list<MessagePiece> pieces);
+
+// True when pointer is given; otherwise "not enough memory" and false.
+[[nodiscard]] bool checkMemory(const void* pointer, char* messageArea);
+// The message "not enough memory", and false.
+bool notEnoughMemory(char* messageArea);
+// True, with the message "NULL data", when pointer is null; false otherwise.
+bool isNullData(const void* pointer, char* messageArea);
+// The message "NULL data", and false.
+bool nullData(char* messageArea);

@@ -1,7 +1,6 @@
 #include "text/vocabulary.h"
 
 #include "text/bounded_text.h"
-#include "text/message.h"
 #include "text/text_shaping.h"
 
 // The scratch text of menuWord and menuWordKeepCase: one result at a time.
@@ -42,28 +41,4 @@ void plural(int64_t count, char* target) {
     if (count != 1) {
         appendText("s", target);
     }
-}
-
-bool checkMemory(const void* pointer, char* messageArea) {
-    if (pointer != nullptr) {
-        return true;
-    }
-    return notEnoughMemory(messageArea);
-}
-
-bool notEnoughMemory(char* messageArea) {
-    composeMessage(messageArea, {wordNot, "enough memory"});
-    return false;
-}
-
-bool isNullData(const void* pointer, char* messageArea) {
-    if (pointer != nullptr) {
-        return false;
-    }
-    return !nullData(messageArea);
-}
-
-bool nullData(char* messageArea) {
-    composeMessage(messageArea, {wordNull, menuData});
-    return false;
 }

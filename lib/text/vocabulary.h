@@ -72,12 +72,3 @@ char* stripHotKey(const char* menuText, char* target, bool lower);
 
 // Appends "s" (no blank) unless count is 1.
 void plural(int64_t count, char* target);
-
-// True when pointer is given; otherwise "not enough memory" and false.
-[[nodiscard]] bool checkMemory(const void* pointer, char* messageArea);
-// The message "not enough memory", and false.
-bool notEnoughMemory(char* messageArea);
-// True, with the message "NULL data", when pointer is null; false otherwise.
-bool isNullData(const void* pointer, char* messageArea);
-// The message "NULL data", and false.
-bool nullData(char* messageArea);

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -88,6 +89,9 @@ TEST(ClientPrepare, LabelLinesBecomeTheRequestPath) {
         {"-- ends the options", {"-zpl", "h", "--", "-5 C", "--", "-v"}, "http://h",
          "/zpl/-5%20C/--/-v"},
         {"the address after --", {"--", "h", "-x"}, "http://h", "/ascii/-x"},
+        {"a bare address with a single /", {"10.0.0.5:8080/", "x"}, "http://10.0.0.5:8080",
+         "/ascii/x"},
+        {"--timeout= anywhere", {"h", "x", "--timeout=30"}, "http://h", "/ascii/x"},
     };
     for (const RequestCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -130,6 +134,25 @@ TEST(ClientPrepare, FailuresLeaveTheirMessageAndComposeNothing) {
         {"empty standard input for a job", {"-print=HP4", "h"}, "", "no text to print"},
         {"message cut at 127", {longOption}, nullptr,
          ("unknown option " + longOption).substr(0, 127)},
+        // The bare form refuses what the URL form refuses: the path would
+        // go in front of the label data as a format.
+        {"bare address with a path", {"127.0.0.1:8080/zpl", "^XA", "^XZ"}, nullptr,
+         "address 127.0.0.1:8080/zpl holds a path; give host and port only"},
+        {"bare address with a query", {"h?x=1", "a"}, nullptr,
+         "address h?x=1 holds a query; give host and port only"},
+        {"bare address with a user part", {"user@h", "a"}, nullptr,
+         "address user@h holds a user part; give host and port only"},
+        // A page-printer job must name its printer after "=": any other
+        // spelling would send the job to another printer.
+        {"-printer=HP4", {"-printer=HP4", "h"}, "job", "unknown option -printer=HP4"},
+        {"-printHP4", {"-printHP4", "h"}, "job", "unknown option -printHP4"},
+        {"-print alone", {"-print", "h"}, "job", "unknown option -print"},
+        {"-print= without a name", {"-print=", "h"}, "job", "unknown option -print="},
+        {"-print= and blanks", {"-print=  ", "h"}, "job", "unknown option -print="},
+        {"--dpmm= without --preview=", {"--dpmm=12", "h", "a"}, nullptr,
+         "--dpmm is for --preview= only"},
+        {"--timeout without a value", {"--timeout", "h", "a"}, nullptr,
+         "unknown option --timeout"},
     };
     for (const FailureCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -274,8 +297,7 @@ TEST(ClientPrepare, PrinterNameOptions) {
     const std::string job = "Man";
     const RequestCase cases[] = {
         {"-print=HP4", {"-print=HP4", "h"}, "http://h", "/print-HP4/base64:TWFu"},
-        {"-printer names printer r", {"-printer", "h"}, "http://h", "/print-r/base64:TWFu"},
-        {"-print leaves the name blank", {"-print", "h"}, "http://h", "/print-/base64:TWFu"},
+        {"letter case ignored", {"-PRINT=HP4", "h"}, "http://h", "/print-HP4/base64:TWFu"},
         {"later -print= replaces the name", {"-print=A", "-print=B", "h"}, "http://h",
          "/print-B/base64:TWFu"},
         {"a later format wins over -print=", {"-print=HP4", "-zpl", "h"}, "http://h",
@@ -291,6 +313,63 @@ TEST(ClientPrepare, PrinterNameOptions) {
         EXPECT_TRUE(result.ok) << result.message;
         EXPECT_EQ(result.urlData, c.urlData);
     }
+}
+
+// --timeout= takes the seconds DW_TCP_TIMEOUT takes, as written, or fails
+// the run before anything is sent; it never falls back to waiting forever.
+TEST(ClientPrepare, TimeoutOption) {
+    const std::string limit = "from 0 to 2147482";
+    const struct {
+        const char* value;
+        int32_t seconds; // -2: refused
+    } cases[] = {
+        {"30", 30},   {"0", 0},     {"2147482", 2147482}, {" 5 ", 5},     {"0x2", -2},
+        {"-1", -2},   {"15s", -2},  {"", -2},             {"2147483", -2}, {"1.5", -2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        const std::string option = std::string("--timeout=") + c.value;
+        StoredArguments stored({option, "h", "x"});
+        TerminalInput terminal;
+        ASSERT_TRUE(terminal.Ready());
+        jtClient client;
+        const bool ok = client.Prepare();
+        if (c.seconds == -2) {
+            EXPECT_FALSE(ok);
+            EXPECT_EQ(trimmed(client.Message()),
+                      option + " is not a whole number of seconds " + limit);
+            EXPECT_EQ(client.UrlData(), nullptr);
+        } else {
+            EXPECT_TRUE(ok) << client.Message();
+            EXPECT_EQ(client.Options().timeoutSeconds, c.seconds);
+        }
+    }
+    StoredArguments stored({"h", "x"});
+    TerminalInput terminal;
+    jtClient client;
+    ASSERT_TRUE(client.Prepare());
+    EXPECT_EQ(client.Options().timeoutSeconds, timeoutNotGiven);
+}
+
+// Standard input closed before the program starts (`<&-`) is no input,
+// like /dev/null: the label lines given are sent.
+TEST(ClientPrepare, ClosedStandardInputIsNoInput) {
+    StoredArguments stored({"h", "line 1"});
+    const int saved = dup(0);
+    ASSERT_EQ(close(0), 0);
+    bool ok = false;
+    std::string message;
+    std::string urlData;
+    {
+        jtClient client;
+        ok = client.Prepare();
+        message = trimmed(client.Message());
+        urlData = trimmed(client.UrlData());
+    }
+    dup2(saved, 0);
+    close(saved);
+    EXPECT_TRUE(ok) << message;
+    EXPECT_EQ(urlData, "/ascii/line%201");
 }
 
 TEST(ClientPrepare, VerboseShowsBannerOnceAndTheRequestLines) {

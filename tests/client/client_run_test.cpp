@@ -21,16 +21,28 @@ std::vector<std::string> linesOf(const std::string& text) {
     return lines;
 }
 
-TEST(ClientRun, NoArgumentsShowsBannerUsageAndNeedArguments) {
-    StoredArguments stored({});
+struct RunResult {
+    bool ok = false;
+    std::vector<std::string> lines; // standard output, line by line
+};
+
+// Run on the command line, standard output captured.
+RunResult runWith(const std::vector<std::string>& arguments) {
+    StoredArguments stored(arguments);
     StdoutCapture capture;
-    bool ok = true;
+    RunResult result;
     {
         jtClient client;
-        ok = client.Run();
+        result.ok = client.Run();
     }
-    const std::vector<std::string> lines = linesOf(capture.Finish());
-    EXPECT_FALSE(ok);
+    result.lines = linesOf(capture.Finish());
+    return result;
+}
+
+TEST(ClientRun, NoArgumentsShowsBannerUsageAndNeedArguments) {
+    const RunResult run = runWith({});
+    const std::vector<std::string>& lines = run.lines;
+    EXPECT_FALSE(run.ok);
     ASSERT_EQ(lines.size(), 3u + 24u + 1u);
     EXPECT_EQ(lines[0].size(), 3u + 71u);
     EXPECT_EQ(lines[0].substr(0, 40), "// --- Tagwire client (tagwire.example) ");
@@ -48,41 +60,66 @@ TEST(ClientRun, NoArgumentsShowsBannerUsageAndNeedArguments) {
     EXPECT_EQ(lines[27], "0need arguments");
 }
 
+// The block --help adds after the 24 usage lines, as a user reads it.
+const char* const longOptionBlock[] = {
+    "//",
+    "// Long options:",
+    "//   --preview=FILE     draw the label as an SVG picture into FILE",
+    "//                      (- for standard output) instead of sending it",
+    "//   --dpmm=N           dots per millimetre of the preview: 8, 12 or 24",
+    "//   --check            check the label text, send nothing",
+    "//   --timeout=SECONDS  give up on a server that is silent for SECONDS,",
+    "//                      while connecting and at each wait for the reply",
+    "//   --version          the program's and the TLS library's versions",
+    "//   --                 every later argument is the address or a label line",
+    "//",
+    "// See tagwcl(1)",
+};
+constexpr size_t longOptionLines = sizeof longOptionBlock / sizeof longOptionBlock[0];
+
 // Help and the version are what was asked for: the run succeeds with them
-// on standard output and no result line, wherever the option stands.
+// on standard output and no result line, wherever the option stands, and
+// they win over a preview asked for on the same command line (no picture
+// is written, nothing is drawn on standard output).
 TEST(ClientRun, HelpIsAnAnswerNotAFailure) {
     const std::vector<std::string> spellings[] = {
-        {"--help"}, {"-h"}, {"-?"}, {"10.0.0.5", "line", "--help"}, {"-v", "-h"},
+        {"--help"},
+        {"-h"},
+        {"-?"},
+        {"10.0.0.5", "line", "--help"},
+        {"-v", "-h"},
+        {"--preview=-", "line", "--help"},
+        {"--help", "--preview=-", "line"},
+        {"-h", "--dpmm=99"},
     };
     for (const std::vector<std::string>& arguments : spellings) {
         SCOPED_TRACE(arguments.back());
-        StoredArguments stored(arguments);
-        StdoutCapture capture;
-        bool ok = false;
-        {
-            jtClient client;
-            ok = client.Run();
-        }
-        const std::vector<std::string> lines = linesOf(capture.Finish());
-        EXPECT_TRUE(ok);
-        ASSERT_EQ(lines.size(), 3u + 24u);
+        const RunResult run = runWith(arguments);
+        const std::vector<std::string>& lines = run.lines;
+        EXPECT_TRUE(run.ok);
+        ASSERT_EQ(lines.size(), 3u + 24u + longOptionLines);
         EXPECT_EQ(lines[0].substr(0, 40), "// --- Tagwire client (tagwire.example) ");
         EXPECT_EQ(lines[26], "//    properly formatted for the requested printer.");
+        for (size_t i = 0; i < longOptionLines; i++) {
+            EXPECT_EQ(lines[27 + i], longOptionBlock[i]);
+        }
     }
+}
+
+TEST(ClientRun, VersionWinsOverPreview) {
+    const RunResult run = runWith({"--preview=-", "--version", "line"});
+    EXPECT_TRUE(run.ok);
+    ASSERT_EQ(run.lines.size(), 2u);
+    EXPECT_EQ(run.lines[0].substr(0, 7), "tagwcl ");
 }
 
 TEST(ClientRun, HelpAndVersionSpellingsAreExact) {
     for (const char* spelling : {"-H", "-help", "--helpme", "-?x", "--Version"}) {
         SCOPED_TRACE(spelling);
-        StoredArguments stored({spelling, "10.0.0.5", "line"});
-        StdoutCapture capture;
-        bool ok = true;
-        {
-            jtClient client;
-            ok = client.Run();
-        }
-        EXPECT_FALSE(ok);
-        EXPECT_EQ(linesOf(capture.Finish()).back(), std::string("0unknown option ") + spelling);
+        const RunResult run = runWith({spelling, "10.0.0.5", "line"});
+        EXPECT_FALSE(run.ok);
+        ASSERT_FALSE(run.lines.empty());
+        EXPECT_EQ(run.lines.back(), std::string("0unknown option ") + spelling);
     }
 }
 

@@ -117,10 +117,15 @@ TEST(StandardInput, PipeCountsAsRedirected) {
     EXPECT_TRUE(stdinRedirected());
 }
 
-// Descriptor 0 pointed at the named file while the object lives.
+// Descriptor 0 pointed at the named file while the object lives; with an
+// empty path, closed.
 class InputFrom {
   public:
     explicit InputFrom(const std::string& path) : saved_(dup(STDIN_FILENO)) {
+        if (path.empty()) {
+            ready_ = close(STDIN_FILENO) == 0;
+            return;
+        }
         const int opened = open(path.c_str(), O_RDONLY);
         ready_ = opened >= 0;
         if (ready_) {
@@ -142,8 +147,9 @@ class InputFrom {
 };
 
 // A file is input to read; the null device, like a terminal, is none: a run
-// from cron or a service may pass its label lines as arguments.
-TEST(StandardInput, FileIsRedirectedNullDeviceIsNot) {
+// from cron or a service may pass its label lines as arguments. So is a
+// standard input closed before the program started (`<&-`).
+TEST(StandardInput, FileIsRedirectedNullDeviceAndClosedInputAreNot) {
     TempFolder folder;
     ASSERT_TRUE(folder.Made());
     const std::string file = folder / "labels.txt";
@@ -158,9 +164,9 @@ TEST(StandardInput, FileIsRedirectedNullDeviceIsNot) {
     const struct {
         std::string path;
         bool redirected;
-    } cases[] = {{file, true}, {nullDevice, false}};
+    } cases[] = {{file, true}, {nullDevice, false}, {"", false}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.path);
+        SCOPED_TRACE(c.path.empty() ? "closed" : c.path);
         InputFrom input(c.path);
         ASSERT_TRUE(input.Ready());
         EXPECT_EQ(stdinRedirected(), c.redirected);

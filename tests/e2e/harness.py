@@ -39,6 +39,7 @@ CLEARED_ENVIRONMENT = ("DW_COLUMNS", "COLUMNS", "DW_TCP_LOG", "DW_TCP_TIMEOUT", 
                        "NO_COLOR", "OPENSSL_CONF")
 
 TERMINAL = "terminal"  # standard input a pseudo-terminal
+CLOSED = "closed"  # no standard input at all: descriptor 0 closed, as `<&-` does
 
 
 class Result:
@@ -76,11 +77,15 @@ def client_environment(extra=None):
 
 
 def start_client(arguments, stdin=TERMINAL, cwd=None, env=None):
-    """Starts tagwcl. stdin: TERMINAL, bytes for a pipe, a path for a file,
-    or None for /dev/null. Returns (process, terminal master fd or None)."""
+    """Starts tagwcl. stdin: TERMINAL, CLOSED, bytes for a pipe, a path for a
+    file, or None for /dev/null. Returns (process, terminal master fd or None)."""
     master = None
     pipe_data = None
-    if stdin == TERMINAL:
+    before_start = None
+    if stdin == CLOSED:
+        stdin_handle = None
+        before_start = lambda: os.close(0)
+    elif stdin == TERMINAL:
         master, slave = pty.openpty()
         stdin_handle = slave
     elif isinstance(stdin, (bytes, bytearray)):
@@ -92,7 +97,8 @@ def start_client(arguments, stdin=TERMINAL, cwd=None, env=None):
         stdin_handle = open(stdin, "rb")
     command = [*TAGWCL_WRAPPER, LAUNCHER, TAGWCL] if LAUNCHER else [*TAGWCL_WRAPPER, TAGWCL]
     process = subprocess.Popen([*command, *arguments], stdin=stdin_handle, stdout=subprocess.PIPE,
-                               stderr=subprocess.PIPE, cwd=cwd, env=client_environment(env))
+                               stderr=subprocess.PIPE, cwd=cwd, env=client_environment(env),
+                               preexec_fn=before_start)
     if stdin == TERMINAL:
         os.close(slave)
     elif hasattr(stdin_handle, "close"):

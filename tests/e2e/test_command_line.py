@@ -7,7 +7,7 @@ import pathlib
 import re
 import unittest
 
-from harness import LAUNCHER, TERMINAL, ClientTestCase, LoopbackPeer, http_reply
+from harness import CLOSED, LAUNCHER, TERMINAL, ClientTestCase, LoopbackPeer, http_reply
 
 # U+FFE5, the full-width yen sign: UTF-8 EF BF A5 here; on Windows beyond the
 # ANSI code page.
@@ -16,6 +16,21 @@ YEN_REFUSAL = ("0label line 1 holds characters the ANSI code page cannot carry" 
                '0label line 1 holds byte 0xef at 1, which the server reads as "\\"')
 
 BANNER_LINE = "// --- Tagwire client (tagwire.example) " + "-" * (71 - 37)
+# What --help shows after the 24 usage lines.
+LONG_OPTION_LINES = [
+    "//",
+    "// Long options:",
+    "//   --preview=FILE     draw the label as an SVG picture into FILE",
+    "//                      (- for standard output) instead of sending it",
+    "//   --dpmm=N           dots per millimetre of the preview: 8, 12 or 24",
+    "//   --check            check the label text, send nothing",
+    "//   --timeout=SECONDS  give up on a server that is silent for SECONDS,",
+    "//                      while connecting and at each wait for the reply",
+    "//   --version          the program's and the TLS library's versions",
+    "//   --                 every later argument is the address or a label line",
+    "//",
+    "// See tagwcl(1)",
+]
 
 
 class NoArguments(ClientTestCase):
@@ -56,9 +71,19 @@ class HelpAndVersion(ClientTestCase):
                 result = self.run_against_peer([spelling], stdin=b"piped text")
                 self.assertEqual(result.status, 0, result)
                 self.assertEqual(result.errors, b"", result)
-                self.assertEqual(len(result.lines), 3 + 24, result)
+                self.assertEqual(len(result.lines), 3 + 24 + len(LONG_OPTION_LINES), result)
                 self.assertEqual(result.lines[0], BANNER_LINE)
-                self.assertEqual(result.lines[-1], "//    properly formatted for the requested printer.")
+                self.assertEqual(result.lines[26], "//    properly formatted for the requested printer.")
+                self.assertEqual(result.lines[27:], LONG_OPTION_LINES)
+
+    def test_help_and_version_win_over_a_preview(self):
+        for asked, first_line in (("--help", BANNER_LINE), ("--version", "tagwcl ")):
+            for arguments in (["--preview=x.svg", asked], [asked, "--preview=x.svg"]):
+                with self.subTest(arguments):
+                    result = self.run_against_peer(arguments)
+                    self.assertEqual(result.status, 0, result)
+                    self.assertTrue(result.lines[0].startswith(first_line), result)
+                    self.assertFalse((self.folder / "x.svg").exists())
 
     def test_version(self):
         cmake = (pathlib.Path(__file__).resolve().parents[2] / "CMakeLists.txt").read_text()
@@ -92,6 +117,14 @@ class RefusedBeforeSending(ClientTestCase):
         ("byte the server reads as a separator", [YEN_LINE], TERMINAL, YEN_REFUSAL),
         ("same byte on standard input", [], b"abc\xee\x80\x80",
          '0standard input holds byte 0xee at offset 3, which the server reads as "/"'),
+        ("address alone with standard input closed", [], CLOSED, "0no text to print"),
+        ("-printer=HP4 is no printer name", ["-printer=HP4"], b"job", "0unknown option -printer=HP4"),
+        ("-printHP4 is no printer name", ["-printHP4"], b"job", "0unknown option -printHP4"),
+        ("-print without a name", ["-print="], b"job", "0unknown option -print="),
+        ("time-out that is not whole seconds", ["line", "--timeout=0x2"], TERMINAL,
+         "0--timeout=0x2 is not a whole number of seconds from 0 to 2147482"),
+        ("negative time-out", ["line", "--timeout=-1"], TERMINAL,
+         "0--timeout=-1 is not a whole number of seconds from 0 to 2147482"),
     ]
 
     def test_cases(self):
@@ -111,6 +144,14 @@ class RefusedBeforeSending(ClientTestCase):
         self.assertRefused(result, "0no text to print")
         self.assertEqual(result.lines[0], BANNER_LINE)
         self.assertEqual(len(result.lines), 4, result)
+
+    def test_bare_address_with_a_path(self):
+        peer = LoopbackPeer(http_reply(b"1should not be asked"))
+        self.addCleanup(peer.stop)
+        result = self.run_client([f"{peer.address}/zpl", "^XA", "^XZ"])
+        peer.stop()
+        self.assertRefused(result, f"0address {peer.address}/zpl holds a path; give host and port only")
+        self.assertEqual(peer.connections, 0, result)
 
     def test_empty_file_on_standard_input(self):
         empty = self.folder / "empty.txt"
@@ -168,7 +209,7 @@ class RequestBytes(ClientTestCase):
             ("print job", ["-print=HP4", []], job,
              b"/print-HP4/base64:" + base64.urlsafe_b64encode(job)),
             ("last format wins", ["-zpl", "-ascii", "-epl", ["x"]], TERMINAL, b"/epl/x"),
-            ("-printer names printer r", ["-printer", []], b"Man", b"/print-r/base64:TWFu"),
+            ("-PRINT= in capitals", ["-PRINT=HP4", []], b"Man", b"/print-HP4/base64:TWFu"),
             ("-print= then -zpl is zpl", ["-print=HP4", "-zpl", []], b"Man", b"/zpl/Man"),
             ("-- ends the options", ["-zpl", ["--", "-5 C", "--", "-v"]], TERMINAL,
              b"/zpl/-5%20C/--/-v"),
@@ -176,6 +217,9 @@ class RequestBytes(ClientTestCase):
              TERMINAL, b"/ascii/--preview%3dx"),
             ("lines with /dev/null as standard input, as from cron", [["line 1", "line 2"]], None,
              b"/ascii/line%201/line%202"),
+            ("lines with standard input closed", [["line 1", "line 2"]], CLOSED,
+             b"/ascii/line%201/line%202"),
+            ("a time-out given", ["--timeout=30", ["x"]], TERMINAL, b"/ascii/x"),
             ("-EPL, -eplx and -ascii spellings", ["-EPL", "-eplx", ["x"]], TERMINAL, b"/epl/x"),
             ("trailing blanks cut, leading kept", [["abc   ", "  ab"]], TERMINAL,
              b"/ascii/abc/%20%20ab"),

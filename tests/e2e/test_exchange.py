@@ -178,6 +178,25 @@ class Settings(ClientTestCase):
                 expected = [] if notice is None else [notice]
                 self.assertEqual(result.errors.decode().splitlines(), expected)
 
+    def test_time_out_of_the_environment_without_dw_env_is_named(self):
+        """Without a dw.env no setting is read; a DW_TCP_TIMEOUT of the
+        environment says so instead of meaning "wait forever" unseen."""
+        notice = ('tagwcl: DW_TCP_TIMEOUT "{}" is read only with a dw.env in the working folder,'
+                  " taken as no time-out: give --timeout=SECONDS")
+        cases = [
+            ("not whole seconds", {"DW_TCP_TIMEOUT": "0x2"}, [], notice.format("0x2")),
+            ("negative", {"DW_TCP_TIMEOUT": "-1"}, [], notice.format("-1")),
+            ("whole seconds", {"DW_TCP_TIMEOUT": "30"}, [], notice.format("30")),
+            ("--timeout= given", {"DW_TCP_TIMEOUT": "0x2"}, ["--timeout=30"], None),
+            ("not set", {}, [], None),
+        ]
+        for name, env, option, expected in cases:
+            with self.subTest(name):
+                result = self.run_client([*option, self.server.address, "line"], env=env)
+                self.assertAccepted(result)
+                self.assertEqual(result.errors.decode().splitlines(),
+                                 [] if expected is None else [expected])
+
     def test_unwritable_message_log_is_named_when_verbose(self):
         (self.folder / "dw.env").write_text("DW_TCP_LOG=both\n")
         (self.folder / "message.log").mkdir()  # a folder: the log cannot be opened

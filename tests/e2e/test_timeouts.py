@@ -1,6 +1,6 @@
-"""DW_TCP_TIMEOUT: a peer that stays silent ends the run with a time-out
-message within the set time, plain and TLS, while connecting and while
-reading; without the setting a quick peer is served as before."""
+"""DW_TCP_TIMEOUT and --timeout=: a peer that stays silent ends the run with
+a time-out message within the set time, plain and TLS, while connecting and
+while reading; without the setting a quick peer is served as before."""
 
 import time
 import unittest
@@ -40,9 +40,11 @@ def half_handshake(peer, connection):
 
 class Timeouts(ClientTestCase):
     def run_timed(self, arguments, setting, env=None, peer=None):
-        """Runs tagwcl with setting as "dw.env"; the seconds from the peer's
-        accept (or from the start, without a peer that accepts) to the end."""
-        (self.folder / "dw.env").write_text(setting)
+        """Runs tagwcl with setting as "dw.env" (None: no dw.env); the seconds
+        from the peer's accept (or from the start, without a peer that
+        accepts) to the end."""
+        if setting is not None:
+            (self.folder / "dw.env").write_text(setting)
         started = time.monotonic()
         result = self.run_client(arguments, env=env)
         ended = time.monotonic()
@@ -74,26 +76,49 @@ class Timeouts(ClientTestCase):
                                          env={"DW_TCP_TIMEOUT": str(TIMEOUT_SECONDS)}, peer=peer)
         self.assertTimedOut(result, elapsed)
 
+    def test_option_sets_it_without_dw_env(self):
+        """A cron job or a service in a folder of its own, with no dw.env."""
+        peer = Peer(silent)
+        self.addCleanup(peer.stop)
+        result, elapsed = self.run_timed([f"--timeout={TIMEOUT_SECONDS}", peer.address, "line"],
+                                         None, peer=peer)
+        self.assertTimedOut(result, elapsed)
+        self.assertEqual(result.errors, b"", result)
+
+    def test_option_takes_the_place_of_the_setting(self):
+        peer = Peer(silent)
+        self.addCleanup(peer.stop)
+        result, elapsed = self.run_timed([f"--timeout={TIMEOUT_SECONDS}", peer.address, "line"],
+                                         "DW_TCP_TIMEOUT=ten\n", env={"DW_TCP_TIMEOUT": "60"},
+                                         peer=peer)
+        self.assertTimedOut(result, elapsed)
+        self.assertEqual(result.errors, b"", result)
+
     def test_connect_that_never_completes(self):
         backlog = FullBacklog()
         self.addCleanup(backlog.stop)
-        result, elapsed = self.run_timed([backlog.address, "line"],
-                                         f"DW_TCP_TIMEOUT={TIMEOUT_SECONDS}\n")
-        self.assertTimedOut(result, elapsed,
-                            f"^0socket connect timeout to {backlog.address}",
-                            room=STARTED_ROOM_SECONDS)
+        for arguments, setting in (([], f"DW_TCP_TIMEOUT={TIMEOUT_SECONDS}\n"),
+                                   ([f"--timeout={TIMEOUT_SECONDS}"], None)):
+            with self.subTest(arguments):
+                result, elapsed = self.run_timed([*arguments, backlog.address, "line"], setting)
+                self.assertTimedOut(result, elapsed,
+                                    f"^0socket connect timeout to {backlog.address}",
+                                    room=STARTED_ROOM_SECONDS)
 
     def test_tls_handshake_never_answered(self):
         cases = [
-            ("no answer to the hello", accept_and_stay_silent),
-            ("the start of a record, then nothing", half_handshake),
+            ("no answer to the hello", accept_and_stay_silent, []),
+            ("the start of a record, then nothing", half_handshake, []),
+            ("no answer to the hello, --timeout=", accept_and_stay_silent,
+             [f"--timeout={TIMEOUT_SECONDS}"]),
         ]
-        for name, behaviour in cases:
+        for name, behaviour, option in cases:
             with self.subTest(name):
                 peer = Peer(behaviour)
                 self.addCleanup(peer.stop)
-                result, elapsed = self.run_timed(["-s", peer.address, "line"],
-                                                 f"DW_TCP_TIMEOUT={TIMEOUT_SECONDS}\n", peer=peer)
+                setting = None if option else f"DW_TCP_TIMEOUT={TIMEOUT_SECONDS}\n"
+                result, elapsed = self.run_timed([*option, "-s", peer.address, "line"], setting,
+                                                 peer=peer)
                 self.assertTimedOut(result, elapsed,
                                     rf"^0openssl SSL_connect timed out \[10060\] to {peer.address}")
 

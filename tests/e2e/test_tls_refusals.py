@@ -9,9 +9,12 @@ import ssl
 import tempfile
 import unittest
 
-from harness import (LOCALHOST_NOT_LOOPBACK, ClientTestCase, Peer, http_reply,
+from harness import (LAUNCHER, LOCALHOST_NOT_LOOPBACK, ClientTestCase, Peer, http_reply,
                      localhost_is_loopback)
 from tls_certificates import CertificateAuthority, server_context
+
+# A path as the user of the system writes one.
+EXAMPLE_PEM_PATH = "C:\\path\\ca.pem" if LAUNCHER else "/path/ca.pem"
 
 NOW = datetime.datetime.now(datetime.timezone.utc)
 DAY = datetime.timedelta(days=1)
@@ -131,7 +134,7 @@ class TlsRefusals(ClientTestCase):
         cases = [
             ("unknown CA", lambda: self.leaf(self.stranger), "127.0.0.1",
              "hint: to trust a private certificate authority, name its PEM file in dw.env: "
-             "DW_TRUST_CA=/path/ca.pem"),
+             "DW_TRUST_CA=" + EXAMPLE_PEM_PATH),
             ("another IP address", lambda: self.leaf(dns=["a.example"], ips=["127.0.0.2", "::1"]),
              "127.0.0.1", "hint: the certificate is for: DNS:a.example, IP:127.0.0.2, IP:0:0:0:0:0:0:0:1"),
             ("another host only in the common name",

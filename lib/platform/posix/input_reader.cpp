@@ -1,6 +1,7 @@
 #include "platform/input_reader.h"
 
 #include <cerrno>
+#include <fcntl.h>
 #include <unistd.h>
 
 int64_t readInputChunk(char* buffer, int64_t size) {
@@ -19,4 +20,8 @@ int64_t readInputChunk(char* buffer, int64_t size) {
         filled += got;
     }
     return filled;
+}
+
+bool standardInputOpen() {
+    return fcntl(STDIN_FILENO, F_GETFD) != -1 || errno != EBADF;
 }
