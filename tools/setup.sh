@@ -12,6 +12,8 @@ packages=(cmake ninja-build g++ libgtest-dev libssl-dev openssl ca-certificates 
 # Label previews: the QR library (loaded at run time), and for their tests an
 # SVG rasteriser, a barcode reader, fonts and a headless browser.
 packages+=(libqrencode-dev librsvg2-bin zbar-tools fonts-dejavu-core chromium)
+# The barcode encoder library and zlib, which inflates compressed graphics.
+packages+=(libzint-dev zlib1g-dev)
 # Analysis and fuzzing: clang with libFuzzer (libclang-rt-dev), clang-tidy,
 # cppcheck, valgrind.
 packages+=(clang libclang-rt-dev clang-tidy cppcheck valgrind)
