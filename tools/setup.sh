@@ -14,6 +14,8 @@ packages=(cmake ninja-build g++ libgtest-dev libssl-dev openssl ca-certificates 
 packages+=(libqrencode-dev librsvg2-bin zbar-tools fonts-dejavu-core chromium)
 # The barcode encoder library and zlib, which inflates compressed graphics.
 packages+=(libzint-dev zlib1g-dev)
+# The graphics test reads the rasterised picture with PIL.
+packages+=(python3-pil)
 # Analysis and fuzzing: clang with libFuzzer (libclang-rt-dev), clang-tidy,
 # cppcheck, valgrind.
 packages+=(clang libclang-rt-dev clang-tidy cppcheck valgrind)

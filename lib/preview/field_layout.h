@@ -3,6 +3,7 @@
 // placed at the field origin and turned with the field.
 
 #include "preview/barcode_row.h"
+#include "preview/graphic_data.h"
 #include "preview/label_picture.h"
 #include "preview/printer_fonts.h"
 
@@ -40,3 +41,6 @@ struct TextBlock {
 // A square of side x side modules (1 dark), moduleSize dots each.
 [[nodiscard]] bool layoutMatrix(dwLabelPicture& picture, const FieldPlace& place,
                                 const uint8_t* modules, int32_t side, int32_t moduleSize);
+// A graphic's dots as they are, one bitmap bit a dot (1 black).
+[[nodiscard]] bool layoutGraphic(dwLabelPicture& picture, const FieldPlace& place,
+                                 const GraphicBitmap& bitmap);

@@ -188,6 +188,34 @@ void writeMatrix(SvgOut& out, dwLabelPicture& picture, const DrawnElement& e) {
     out << "/>";
 }
 
+// One subpath per run of black dots in a row, all in one path: exact to
+// the dot and small for the large white and black areas of a logo.
+void writeGraphic(SvgOut& out, dwLabelPicture& picture, const DrawnElement& e) {
+    const uint8_t* bits = picture.Modules(e.moduleOffset);
+    const auto black = [bits, &e](int32_t row, int32_t dot) {
+        return (bits[row * e.moduleSide + dot / 8] & (0x80 >> (dot % 8))) != 0;
+    };
+    out << "<path d=\"";
+    for (int32_t row = 0; row < e.height; row++) {
+        int32_t dot = 0;
+        while (dot < e.width) {
+            if (!black(row, dot)) {
+                dot++;
+                continue;
+            }
+            int32_t run = 1;
+            while (dot + run < e.width && black(row, dot + run)) {
+                run++;
+            }
+            out << "M" << e.x + dot << " " << e.y + row << "h" << run << "v1h" << -run << "z";
+            dot += run;
+        }
+    }
+    out << "\"";
+    paint(out, e);
+    out << "/>";
+}
+
 // Fixed-pitch fonts are spread over their cells exactly (textLength);
 // the scalable font keeps its own spacing, widened or narrowed to the cell.
 void writeText(SvgOut& out, dwLabelPicture& picture, const DrawnElement& e) {
@@ -230,6 +258,9 @@ void writeElement(SvgOut& out, dwLabelPicture& picture, const DrawnElement& e) {
         break;
     case elementMatrix:
         writeMatrix(out, picture, e);
+        break;
+    case elementGraphic:
+        writeGraphic(out, picture, e);
         break;
     default:
         writeText(out, picture, e);

@@ -6,6 +6,7 @@
 #include "preview/field_layout.h"
 #include "preview/field_text.h"
 #include "preview/label_readers.h"
+#include "preview/zpl_graphics.h"
 
 #include "platform/qr_symbol.h"
 #include "text/bounded_text.h"
@@ -61,6 +62,7 @@ struct ZplState {
     int32_t barHeight;
     bool utf8; // ^CI28
     Field field;
+    dwGraphicStore* graphics; // ~DG's graphics, kept from label to label
     bool failed; // the picture is full
 };
 
@@ -328,6 +330,16 @@ bool apply(ZplState& state, const char* code, const char* parameters, int32_t co
         // A comment.
     } else if (is("GB") || is("GE") || is("GC")) {
         drawBox(state, p, !is("GB"), is("GC"));
+    } else if (is("GF") || is("XG") || is("IM")) {
+        const FieldPlace place = placeOf(state, state.defaultDegrees);
+        state.failed = !(is("GF") ? drawGraphicField(*state.picture, place, parameters, count, line)
+                                  : recallGraphic(*state.picture, *state.graphics, place, parameters,
+                                                  count, is("XG"), line));
+        field.kind = fieldDrawn;
+    } else if (is("DG")) {
+        downloadGraphic(*state.picture, *state.graphics, parameters, count, line);
+    } else if (is("ID")) {
+        deleteGraphics(*state.graphics, parameters, count);
     } else if (is("BY")) {
         const int32_t width = fieldNumber(p, 0, state.moduleWidth);
         state.moduleWidth = width < 1 ? 1 : (width > 10 ? 10 : width);
@@ -380,7 +392,9 @@ int32_t linesIn(const char* text, int32_t from, int32_t to) {
 
 bool readZpl(const char* text, int32_t length, dwLabelPicture& picture) {
     ZplState state{};
+    dwGraphicStore graphics;
     state.picture = &picture;
+    state.graphics = &graphics;
     state.defaultFont = 'A';
     state.moduleWidth = 2;
     state.ratio = 3.0;
@@ -412,6 +426,9 @@ bool readZpl(const char* text, int32_t length, dwLabelPicture& picture) {
         int32_t end = from;
         while (end < length && text[end] != '^' && (data || text[end] != '~')) {
             end++;
+        }
+        if (prefix == '^' && std::strncmp(code, "GF", 2) == 0) {
+            end = graphicFieldEnd(text, from, end, length);
         }
         if (font) {
             if (state.field.line == 0) {

@@ -83,10 +83,10 @@ class PreviewCommandLine(ClientTestCase):
                 self.assertEqual(result.errors, b"")
 
     def test_not_drawn_is_reported_with_its_line(self):
-        label = b"^XA\n^FO10,10^FDshown^FS\n^FO10,60\n^GFA,2,2,1,FFFF^FS\n^XZ\n"
+        label = b"^XA\n^FO10,10^FDshown^FS\n^FO10,60\n^GFC,2,2,1,\x01\x02^FS\n^XZ\n"
         result = self.run_client(["-zpl", "--preview=-"], stdin=label)
         self.assertEqual(result.status, 0, result)
-        self.assertIn(b"^GF at line 4: not drawn\n", result.errors)
+        self.assertIn(b"^GF at line 4: not drawn, compressed binary graphics\n", result.errors)
         self.assertIn(b"not everything is drawn", result.output)
 
     def test_several_labels_side_by_side(self):
