@@ -149,7 +149,8 @@ class GraphicsDotForDot(ClientTestCase):
                 picture = self.folder / "label.svg"
                 result = self.run_client(["-zpl", "--preview=" + str(picture)], stdin=label)
                 self.assertAccepted(result)
-                self.assertEqual(result.errors, report)
+                # Standard error of a Windows program is in text mode: CR LF.
+                self.assertEqual(result.errors.replace(b"\r\n", b"\n"), report)
                 # Where the graphic would be (the label's red corner is elsewhere).
                 box = [row[ORIGIN[0]:ORIGIN[0] + len(FRAME[0])]
                        for row in dots(picture, self.folder)[ORIGIN[1]:ORIGIN[1] + len(FRAME)]]
