@@ -25,7 +25,8 @@ bool readGraphicWrite(const char* text, int32_t count, GraphicWrite* write) {
         at++;
     }
     write->p = splitCommandFields(text + 2, at - 2);
-    const int64_t size = static_cast<int64_t>(fieldNumber(write->p, 2, 0)) * fieldNumber(write->p, 3, 0);
+    const int64_t size =
+        static_cast<int64_t>(fieldNumber(write->p, 2, 0)) * fieldNumber(write->p, 3, 0);
     write->size = size < 0 || size > graphicByteCapacity ? 0 : static_cast<int32_t>(size);
     write->dataStart = at < count ? at + 1 : count;
     write->dataEnd =
@@ -64,5 +65,6 @@ bool drawEplGraphic(dwLabelPicture& picture, const char* text, int32_t count, in
         bits[at] = static_cast<uint8_t>(~static_cast<uint8_t>(text[write.dataStart + at]));
     }
     const FieldPlace place{fieldNumber(write.p, 0, 0), fieldNumber(write.p, 1, 0), false, 0, 0};
-    return layoutGraphic(picture, place, GraphicBitmap{bits, bytesPerRow, write.size / bytesPerRow});
+    return layoutGraphic(picture, place,
+                         GraphicBitmap{bits, bytesPerRow, write.size / bytesPerRow});
 }

@@ -227,7 +227,8 @@ bool readEpl(const char* text, int32_t length, dwLabelPicture& picture) {
         // GW's data is raw bytes, line ends among them: it is read whole.
         const int32_t graphicEnd = at == from ? eplGraphicEnd(text + from, length - from) : -1;
         if (graphicEnd > 0) {
-            state.failed = !openLabel(state) || !drawEplGraphic(picture, text + from, graphicEnd, line);
+            state.failed =
+                !openLabel(state) || !drawEplGraphic(picture, text + from, graphicEnd, line);
             for (; at < from + graphicEnd; at++) {
                 line += text[at] == '\n' ? 1 : 0;
             }

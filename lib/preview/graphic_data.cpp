@@ -95,9 +95,8 @@ const char* decodeBase64Form(const char* data, int32_t count, bool zlib, uint8_t
     dwBase64 base64;
     uint32_t length = 0;
     const unsigned char* bytes = nullptr;
-    if (textCount > 0 &&
-        base64.Decode(data + textStart, static_cast<uint32_t>(textCount), base64SpacesSkipped,
-                      base64Standard)) {
+    if (textCount > 0 && base64.Decode(data + textStart, static_cast<uint32_t>(textCount),
+                                       base64SpacesSkipped, base64Standard)) {
         bytes = base64.Decoded(&length);
     }
     if (bytes == nullptr) {
@@ -132,7 +131,8 @@ const char* decodeZplGraphicData(const char* data, int32_t count, int32_t bytesP
         data++;
         count--;
     }
-    if (count >= 5 && (std::strncmp(data, ":B64:", 5) == 0 || std::strncmp(data, ":Z64:", 5) == 0)) {
+    if (count >= 5 &&
+        (std::strncmp(data, ":B64:", 5) == 0 || std::strncmp(data, ":Z64:", 5) == 0)) {
         return decodeBase64Form(data, count, data[1] == 'Z', bitmap, total);
     }
     return decodeHex(data, count, bytesPerRow, bitmap, total);

@@ -31,9 +31,8 @@ inline constexpr int32_t graphicByteCapacity = 1 << 20;
 // of bytesPerRow, zeroed). Data past total is not read; data short of it
 // leaves the rest white. Null when decoded, else why not ("graphic data
 // malformed", "graphic CRC does not match" ...).
-[[nodiscard]] const char* decodeZplGraphicData(const char* data, int32_t count,
-                                               int32_t bytesPerRow, uint8_t* bitmap,
-                                               int32_t total);
+[[nodiscard]] const char* decodeZplGraphicData(const char* data, int32_t count, int32_t bytesPerRow,
+                                               uint8_t* bitmap, int32_t total);
 
 // The CRC of ZPL's base64 graphic data: CRC-16 with polynomial 0x1021,
 // starting from 0, high bit first ("123456789" gives 0x31C3).

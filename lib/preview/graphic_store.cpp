@@ -12,7 +12,8 @@ bool matchesPattern(const char* pattern, const char* name) {
         return *name == '\0';
     }
     if (*pattern == '*') {
-        return matchesPattern(pattern + 1, name) || (*name != '\0' && matchesPattern(pattern, name + 1));
+        return matchesPattern(pattern + 1, name) ||
+               (*name != '\0' && matchesPattern(pattern, name + 1));
     }
     return *name != '\0' && (*pattern == '?' || *pattern == *name) &&
            matchesPattern(pattern + 1, name + 1);

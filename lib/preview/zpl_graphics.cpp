@@ -26,8 +26,8 @@ int32_t clampTo(int32_t value, int32_t lowest, int32_t highest) {
 
 // A white bitmap of total bytes cut to whole rows of bytesPerRow, its bits
 // in buffer; null when made, else why not.
-const char* blankBitmap(int32_t bytesPerRow, int32_t total, dwBufferDynamic& buffer,
-                        uint8_t** bits, GraphicBitmap* bitmap) {
+const char* blankBitmap(int32_t bytesPerRow, int32_t total, dwBufferDynamic& buffer, uint8_t** bits,
+                        GraphicBitmap* bitmap) {
     const int32_t rows = bytesPerRow > 0 ? total / bytesPerRow : 0;
     if (rows < 1) {
         return "graphic size missing";
@@ -46,10 +46,9 @@ const char* readDownload(const char* data, int32_t count, int32_t bytesPerRow, i
                          dwBufferDynamic& buffer, GraphicBitmap* bitmap) {
     uint8_t* bits = nullptr;
     const char* failure = blankBitmap(bytesPerRow, total, buffer, &bits, bitmap);
-    return failure != nullptr
-               ? failure
-               : decodeZplGraphicData(data, count, bytesPerRow, bits,
-                                      bitmap->rows * bitmap->bytesPerRow);
+    return failure != nullptr ? failure
+                              : decodeZplGraphicData(data, count, bytesPerRow, bits,
+                                                     bitmap->rows * bitmap->bytesPerRow);
 }
 
 // The object name in the first parameter.
@@ -119,9 +118,9 @@ void downloadGraphic(dwLabelPicture& picture, dwGraphicStore& store, const char*
     const int32_t bytesPerRow = clampTo(fieldNumber(p, 2, 0), 0, countLimit);
     dwBufferDynamic buffer;
     GraphicBitmap bitmap{};
-    const char* failure = readDownload(parameters + (dataStart < 0 ? count : dataStart),
-                                       dataStart < 0 ? 0 : count - dataStart, bytesPerRow, total,
-                                       buffer, &bitmap);
+    const char* failure =
+        readDownload(parameters + (dataStart < 0 ? count : dataStart),
+                     dataStart < 0 ? 0 : count - dataStart, bytesPerRow, total, buffer, &bitmap);
     if (failure == nullptr && !store.Store(name, bitmap)) {
         failure = "graphic memory full";
     }

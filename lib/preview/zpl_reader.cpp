@@ -62,7 +62,8 @@ struct ZplState {
     int32_t barHeight;
     bool utf8; // ^CI28
     Field field;
-    dwGraphicStore* graphics; // ~DG's graphics, kept from label to label
+    // ~DG's graphics, kept from label to label.
+    dwGraphicStore* graphics;
     bool failed; // the picture is full
 };
 
@@ -333,8 +334,8 @@ bool apply(ZplState& state, const char* code, const char* parameters, int32_t co
     } else if (is("GF") || is("XG") || is("IM")) {
         const FieldPlace place = placeOf(state, state.defaultDegrees);
         state.failed = !(is("GF") ? drawGraphicField(*state.picture, place, parameters, count, line)
-                                  : recallGraphic(*state.picture, *state.graphics, place, parameters,
-                                                  count, is("XG"), line));
+                                  : recallGraphic(*state.picture, *state.graphics, place,
+                                                  parameters, count, is("XG"), line));
         field.kind = fieldDrawn;
     } else if (is("DG")) {
         downloadGraphic(*state.picture, *state.graphics, parameters, count, line);

@@ -33,7 +33,8 @@ TEST(GraphicData, HexWithRepeatLettersAndRowEnds) {
         {"plain digits, either case", "0fA5", 2, 2, "0FA5"},
         {"line ends and blanks between digits", "F0\r\n 0F", 2, 2, "F00F"},
         {"repeat letter: M is 7", "M6F", 4, 4, "6666666F"},
-        {"repeat letters add up: hI is 43", "hIA", 22, 22, "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA0"},
+        {"repeat letters add up: hI is 43", "hIA", 22, 22,
+         "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA0"},
         {"comma ends the row white", "F,FF", 2, 4, "F000FF00"},
         {"exclamation mark ends the row black", "0!0,", 2, 4, "0FFF0000"},
         {"colon repeats the row above", "A5C3::", 2, 6, "A5C3A5C3A5C3"},
@@ -47,8 +48,8 @@ TEST(GraphicData, HexWithRepeatLettersAndRowEnds) {
     for (const HexCase& c : cases) {
         SCOPED_TRACE(c.name);
         uint8_t bitmap[64] = {};
-        const char* failure = decodeZplGraphicData(c.data, static_cast<int32_t>(std::strlen(c.data)),
-                                                   c.bytesPerRow, bitmap, c.total);
+        const char* failure = decodeZplGraphicData(
+            c.data, static_cast<int32_t>(std::strlen(c.data)), c.bytesPerRow, bitmap, c.total);
         if (c.bitmap == nullptr) {
             EXPECT_STREQ(failure, "graphic data malformed");
         } else {
@@ -76,9 +77,10 @@ TEST(GraphicData, Base64FormsCheckTheirCrc) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         uint8_t bitmap[8] = {};
-        const int32_t total = c.bitmap == nullptr ? 5 : static_cast<int32_t>(std::strlen(c.bitmap) / 2);
-        const char* failure = decodeZplGraphicData(c.data, static_cast<int32_t>(std::strlen(c.data)),
-                                                   1, bitmap, total);
+        const int32_t total =
+            c.bitmap == nullptr ? 5 : static_cast<int32_t>(std::strlen(c.bitmap) / 2);
+        const char* failure = decodeZplGraphicData(
+            c.data, static_cast<int32_t>(std::strlen(c.data)), 1, bitmap, total);
         if (c.failure != nullptr) {
             EXPECT_STREQ(failure, c.failure);
         } else {

@@ -222,7 +222,8 @@ struct OmittedCase {
 
 TEST(LabelLayout, WhatIsNotDrawnIsReportedAndMarked) {
     const OmittedCase cases[] = {
-        {"graphic field in compressed binary", zpl, "^XA\n^FO0,0\n^FDx^FS\n^GFC,1,1,1,\x01^FS\n^XZ\n",
+        {"graphic field in compressed binary", zpl,
+         "^XA\n^FO0,0\n^FDx^FS\n^GFC,1,1,1,\x01^FS\n^XZ\n",
          "^GF at line 4: not drawn, compressed binary graphics\n"},
         {"control command", zpl, "^XA~JA^XZ", "~JA at line 1: not drawn\n"},
         {"Code 39 lower case", zpl, "^XA\n^FO0,0^B3^FDabc^FS^XZ",
