@@ -20,7 +20,8 @@ deb)
 zip)
     tools/setup.sh windows
     export WINEDEBUG=-all
-    cmake --preset windows "-DDW_WINDOWS_OPENSSL=$(tools/openssl-windows.sh)" >/dev/null
+    cmake --preset windows "-DDW_WINDOWS_OPENSSL=$(tools/openssl-windows.sh)" \
+          "-DDW_WINDOWS_ZLIB=$(tools/zlib-windows.sh)" "-DDW_WINDOWS_ZINT=$(tools/zint-windows.sh)" >/dev/null
     cmake --build --preset windows --target tagwcl
     cpack --preset windows
     ;;

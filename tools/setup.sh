@@ -15,6 +15,8 @@ packages+=(libfreetype-dev fonts-dejavu-core fonts-dejavu-extra)
 # Label previews: the QR library (loaded at run time), and for their tests an
 # SVG rasteriser and a PNG reader (PIL), a barcode reader and a headless browser.
 packages+=(libqrencode-dev librsvg2-bin python3-pil zbar-tools chromium)
+# The barcode encoder library and zlib, which inflates compressed graphics.
+packages+=(libzint-dev zlib1g-dev)
 # Analysis and fuzzing: clang with libFuzzer (libclang-rt-dev), clang-tidy,
 # cppcheck, valgrind.
 packages+=(clang libclang-rt-dev clang-tidy cppcheck valgrind)

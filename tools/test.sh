@@ -24,8 +24,11 @@ for preset in "${presets[@]}"; do
     echo "== $preset"
     preset_extra=()
     if [[ "$preset" == windows ]]; then
-        # OpenSSL for Windows: built once into the cache, reused after.
-        preset_extra+=("-DDW_WINDOWS_OPENSSL=$(tools/openssl-windows.sh)")
+        # OpenSSL, zlib and libzint for Windows: built once into the cache,
+        # reused after.
+        preset_extra+=("-DDW_WINDOWS_OPENSSL=$(tools/openssl-windows.sh)"
+                       "-DDW_WINDOWS_ZLIB=$(tools/zlib-windows.sh)"
+                       "-DDW_WINDOWS_ZINT=$(tools/zint-windows.sh)")
         export WINEDEBUG=-all
     fi
     cmake --preset "$preset" "${extra[@]}" "${preset_extra[@]}" >/dev/null

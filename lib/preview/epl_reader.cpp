@@ -2,6 +2,7 @@
 
 #include "preview/barcode_row.h"
 #include "preview/command_fields.h"
+#include "preview/epl_graphics.h"
 #include "preview/field_layout.h"
 #include "preview/field_text.h"
 #include "preview/label_readers.h"
@@ -296,6 +297,16 @@ bool readEpl(const char* text, int32_t length, dwLabelPicture& picture) {
     int32_t line = 1;
     int32_t from = 0;
     for (int32_t at = 0; at <= length && !state.failed; at++) {
+        // GW's data is raw bytes, line ends among them: it is read whole.
+        const int32_t graphicEnd = at == from ? eplGraphicEnd(text + from, length - from) : -1;
+        if (graphicEnd > 0) {
+            state.failed =
+                !openLabel(state) || !drawEplGraphic(picture, text + from, graphicEnd, line);
+            for (; at < from + graphicEnd; at++) {
+                line += text[at] == '\n' ? 1 : 0;
+            }
+            from = at;
+        }
         if (at == length || text[at] == '\n') {
             int32_t end = at;
             while (end > from && (text[end - 1] == '\r' || text[end - 1] == ' ')) {

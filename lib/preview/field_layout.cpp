@@ -86,3 +86,24 @@ bool layoutMatrix(dwLabelPicture& picture, const FieldPlace& place, const uint8_
     turnField(picture, first, place, matrix->y, size, size);
     return true;
 }
+
+bool layoutGraphic(dwLabelPicture& picture, const FieldPlace& place, const GraphicBitmap& bitmap) {
+    const int32_t first = picture.ElementTotal();
+    DrawnElement* graphic = picture.AddElement(elementGraphic);
+    if (graphic == nullptr) {
+        return false;
+    }
+    graphic->x = place.x;
+    graphic->y = place.atBaseline ? place.y - bitmap.rows : place.y;
+    graphic->width = bitmap.bytesPerRow * 8;
+    graphic->height = bitmap.rows;
+    graphic->moduleSide = bitmap.bytesPerRow;
+    graphic->moduleCount = bitmap.bytesPerRow * bitmap.rows;
+    graphic->reverse = place.reverse;
+    graphic->moduleOffset = picture.AddModules(bitmap.bits, graphic->moduleCount);
+    if (graphic->moduleOffset < 0) {
+        return false;
+    }
+    turnField(picture, first, place, graphic->y, graphic->width, graphic->height);
+    return true;
+}

@@ -3,6 +3,7 @@
 // the field origin and turned with the field (text fields: text_layout.h).
 
 #include "preview/barcode_row.h"
+#include "preview/graphic_data.h"
 #include "preview/label_picture.h"
 
 #include <cstdint>
@@ -30,3 +31,6 @@ void turnField(dwLabelPicture& picture, int32_t first, const FieldPlace& place, 
 // A square of side x side modules (1 dark), moduleSize dots each.
 [[nodiscard]] bool layoutMatrix(dwLabelPicture& picture, const FieldPlace& place,
                                 const uint8_t* modules, int32_t side, int32_t moduleSize);
+// A graphic's dots as they are, one bitmap bit a dot (1 black).
+[[nodiscard]] bool layoutGraphic(dwLabelPicture& picture, const FieldPlace& place,
+                                 const GraphicBitmap& bitmap);

@@ -23,6 +23,7 @@ enum ElementKind : uint32_t {
     elementEllipse = 2, // a circle or ellipse in the box, framed or filled
     elementBars = 3,    // a row of bars: widths in dots, bar and space in turn
     elementMatrix = 4,  // a square of dark and light modules (QR)
+    elementGraphic = 5, // a bitmap, one bit a dot (1 black), rows of moduleSide bytes
 };
 
 // A field's turn: the field box (width x height before the turn) is turned
@@ -56,8 +57,8 @@ struct DrawnElement {
     int32_t textOffset;   // of the NUL-terminated UTF-8 text in the text pool; -1 none
     // Bars and matrix: the module pool.
     int32_t moduleOffset; // first byte in the module pool
-    int32_t moduleCount;  // bytes: bar widths, or side x side modules of a matrix
-    int32_t moduleSide;   // matrix: modules per side; bars: 0
+    int32_t moduleCount;  // bytes: bar widths, side x side modules of a matrix, graphic bits
+    int32_t moduleSide;   // matrix: modules per side; graphic: bytes per row; bars: 0
     int32_t moduleSize;   // matrix: dots per module
     int32_t guardExtra;   // bars: dots that bars marked long (longBarBit) reach below the others
 };

@@ -215,6 +215,34 @@ void writeMatrix(SvgOut& out, dwLabelPicture& picture, const DrawnElement& e) {
     out << "/>";
 }
 
+// One subpath per run of black dots in a row, all in one path: exact to
+// the dot and small for the large white and black areas of a logo.
+void writeGraphic(SvgOut& out, dwLabelPicture& picture, const DrawnElement& e) {
+    const uint8_t* bits = picture.Modules(e.moduleOffset);
+    const auto black = [bits, &e](int32_t row, int32_t dot) {
+        return (bits[row * e.moduleSide + dot / 8] & (0x80 >> (dot % 8))) != 0;
+    };
+    out << "<path d=\"";
+    for (int32_t row = 0; row < e.height; row++) {
+        int32_t dot = 0;
+        while (dot < e.width) {
+            if (!black(row, dot)) {
+                dot++;
+                continue;
+            }
+            int32_t run = 1;
+            while (dot + run < e.width && black(row, dot + run)) {
+                run++;
+            }
+            out << "M" << e.x + dot << " " << e.y + row << "h" << run << "v1h" << -run << "z";
+            dot += run;
+        }
+    }
+    out << "\"";
+    paint(out, e);
+    out << "/>";
+}
+
 // The cell an element's text was measured in.
 FontCell cellOf(const DrawnElement& e) {
     return FontCell{e.height, e.cellWidth, e.advance, e.fixedPitch, e.characterGap};
@@ -284,6 +312,9 @@ void writeElement(SvgOut& out, dwLabelPicture& picture, const DrawnElement& e) {
         break;
     case elementMatrix:
         writeMatrix(out, picture, e);
+        break;
+    case elementGraphic:
+        writeGraphic(out, picture, e);
         break;
     default:
         writeText(out, picture, e);

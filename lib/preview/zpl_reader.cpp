@@ -8,6 +8,7 @@
 #include "preview/label_readers.h"
 #include "preview/preview_words.h"
 #include "preview/text_layout.h"
+#include "preview/zpl_graphics.h"
 
 #include "platform/qr_symbol.h"
 #include "text/bounded_text.h"
@@ -75,7 +76,9 @@ struct ZplState {
     Field field;
     bool inLabel;           // between ^XA and ^XZ
     SourcePlace labelPlace; // the ^XA of the open label
-    bool failed;            // the picture is full
+    // ~DG's graphics, kept from label to label.
+    dwGraphicStore* graphics;
+    bool failed; // the picture is full
 };
 
 void clearField(Field& field) {
@@ -566,6 +569,31 @@ void applyQr(ZplState& state, const ZplCommand& command) {
     startBarcode(state, fieldQr, command.parameters, command.count);
 }
 
+// ^GF draws its data, ^XG and ^IM a graphic ~DG stored: each is the field.
+void applyGraphicField(ZplState& state, const ZplCommand& command) {
+    const FieldPlace place = placeOf(state, state.defaultDegrees);
+    state.failed =
+        !drawGraphicField(*state.picture, place, command.parameters, command.count, command.line);
+    state.field.kind = fieldDrawn;
+}
+
+void applyRecallGraphic(ZplState& state, const ZplCommand& command) {
+    const FieldPlace place = placeOf(state, state.defaultDegrees);
+    const bool magnified = command.code[0] == 'X';
+    state.failed = !recallGraphic(*state.picture, *state.graphics, place, command.parameters,
+                                  command.count, magnified, command.line);
+    state.field.kind = fieldDrawn;
+}
+
+void applyDownloadGraphic(ZplState& state, const ZplCommand& command) {
+    downloadGraphic(*state.picture, *state.graphics, command.parameters, command.count,
+                    command.line);
+}
+
+void applyDeleteGraphics(ZplState& state, const ZplCommand& command) {
+    deleteGraphics(*state.graphics, command.parameters, command.count);
+}
+
 void applyEncoding(ZplState& state, const ZplCommand& command) {
     state.utf8 = fieldNumber(command.p, 0, 0) == 28;
 }
@@ -607,6 +635,11 @@ constexpr ZplHandlerRow zplHandlers[] = {
     {"GB", applyBox},
     {"GE", applyEllipse},
     {"GC", applyCircle},
+    {"GF", applyGraphicField},
+    {"XG", applyRecallGraphic},
+    {"IM", applyRecallGraphic},
+    {"DG", applyDownloadGraphic},
+    {"ID", applyDeleteGraphics},
     // barcodes
     {"BY", applyBarDefaults},
     {"BC", applyCode128},
@@ -689,8 +722,8 @@ void describeUnreadable(const CommandFields& p, int32_t index,
 // Commands that only set a value for what follows; the others belong to
 // the field that ^FS draws.
 bool setsValue(const char* code) {
-    constexpr const char* settings[] = {"LH", "PW", "LL", "LR", "LS", "LT",
-                                        "PO", "CF", "FW", "BY", "CI"};
+    constexpr const char* settings[] = {"LH", "PW", "LL", "LR", "LS", "LT", "DG",
+                                        "ID", "PO", "CF", "FW", "BY", "CI"};
     for (const char* setting : settings) {
         if (setting[0] == code[0] && setting[1] == code[1]) {
             return true;
@@ -814,6 +847,9 @@ int32_t readCommand(ZplState& state, TextCursor& cursor, int32_t at, int32_t len
     while (end < length && text[end] != '^' && (data || text[end] != '~')) {
         end++;
     }
+    if (prefix == '^' && std::strncmp(code, "GF", 2) == 0) {
+        end = graphicFieldEnd(text, from, end, length);
+    }
     SourcePlace place = placeAt(cursor, at);
     char name[4];
     commandName(prefix, code, name);
@@ -842,7 +878,9 @@ int32_t readCommand(ZplState& state, TextCursor& cursor, int32_t at, int32_t len
 
 bool readZpl(const char* text, int32_t length, dwLabelPicture& picture) {
     ZplState state{};
+    dwGraphicStore graphics;
     state.picture = &picture;
+    state.graphics = &graphics;
     state.defaultFont = 'A';
     state.moduleWidth = 2;
     state.ratio = 3.0;

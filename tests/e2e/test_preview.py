@@ -163,10 +163,10 @@ class PreviewCommandLine(ClientTestCase):
                 self.assertEqual(result.errors, b"")
 
     def test_not_drawn_is_reported_with_its_line(self):
-        label = b"^XA\n^FO10,10^FDshown^FS\n^FO10,60\n^GFA,2,2,1,FFFF^FS\n^XZ\n"
+        label = b"^XA\n^FO10,10^FDshown^FS\n^FO10,60\n^GFC,2,2,1,\x01\x02^FS\n^XZ\n"
         result = self.run_client(["-zpl", "--preview=-"], stdin=label)
         self.assertEqual(result.status, 0, result)
-        self.assertIn(b"^GF at line 4: not drawn\n", result.errors)
+        self.assertIn(b"^GF at line 4: not drawn, compressed binary graphics\n", result.errors)
         self.assertIn(b"not everything is drawn", result.output)
 
     def test_several_labels_side_by_side(self):
@@ -232,8 +232,8 @@ class Check(ClientTestCase):
          ["-:1:1: error: ^XA without ^XZ [^XA]"]),
         ("text outside ^XA ... ^XZ", ["-zpl"], b"^XA^FO10,10^FDx^FS^XZ\nleft over\n",
          ["-:2:1: warning: text outside ^XA ... ^XZ, the printer ignores it [^XA]"]),
-        ("command not drawn", ["-zpl"], b"^XA\n^FO10,10^GFA,1,1,1,FF^FS^XZ",
-         ["-:2:9: warning: not drawn, unknown command or one the preview does not draw [^GF]"]),
+        ("command not drawn", ["-zpl"], b"^XA\n^FO10,10^FN1^FDx^FS^XZ",
+         ["-:2:9: warning: not drawn, unknown command or one the preview does not draw [^FN]"]),
         ("barcode data the symbology cannot carry", ["-zpl"],
          b"^XA\n^FO10,10^BEN,50^FD12AB^FS^XZ",
          ["-:2:1: error: not drawn, data not digits for EAN-13 [^BE]"]),

@@ -281,8 +281,9 @@ struct OmittedCase {
 
 TEST(LabelLayout, WhatIsNotDrawnIsReportedAndMarked) {
     const OmittedCase cases[] = {
-        {"graphic field", zpl, "^XA\n^FO0,0\n^FDx^FS\n^GFA,1,1,1,FF^FS\n^XZ\n",
-         "^GF at line 4: not drawn\n"},
+        {"graphic field in compressed binary", zpl,
+         "^XA\n^FO0,0\n^FDx^FS\n^GFC,1,1,1,\x01^FS\n^XZ\n",
+         "^GF at line 4: not drawn, compressed binary graphics\n"},
         {"control command", zpl, "^XA~JA^XZ", "~JA at line 1: not drawn\n"},
         {"Code 39 lower case", zpl, "^XA\n^FO0,0^B3^FDabc^FS^XZ",
          "^B3 at line 2: not drawn, data not in the Code 39 character set\n"},
@@ -296,7 +297,8 @@ TEST(LabelLayout, WhatIsNotDrawnIsReportedAndMarked) {
          "^FD at line 1: not drawn, outside the label\n"},
         {"EPL text past the label's edge", epl, "N\nq400\nA500,10,0,3,1,1,N,\"far\"\nP1\n",
          "A at line 3: not drawn, outside the label\n"},
-        {"EPL graphic", epl, "N\nGW0,0,1,1,\xFF\nP1\n", "GW at line 2: not drawn\n"},
+        {"EPL graphic cut short", epl, "N\nGW0,0,1,2,\xFF",
+         "GW at line 2: not drawn, graphic data shorter than its size\n"},
         {"EPL soft font", epl, "N\nA0,0,0,a,1,1,N,\"x\"\nP1\n",
          "A at line 2: not drawn, font not resident\n"},
         {"EPL variable data", epl, "N\nA0,0,0,1,1,1,N,V00\nP1\n",

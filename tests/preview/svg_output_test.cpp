@@ -91,9 +91,9 @@ TEST(SvgOutput, LabelTextStaysText) {
 
 TEST(SvgOutput, OmissionGivesReportLineAndRedCorner) {
     const Drawn plain = draw(previewZpl, "^XA^FO0,0^GB10,10,1^FS^XZ");
-    const Drawn omitted = draw(previewZpl, "^XA\n^FO0,0^GB10,10,1^FS\n^GFA,1,1,1,FF^FS^XZ");
+    const Drawn omitted = draw(previewZpl, "^XA\n^FO0,0^GB10,10,1^FS\n^GFC,1,1,1,\x01^FS^XZ");
     EXPECT_EQ(plain.report, "");
-    EXPECT_EQ(omitted.report, "^GF at line 3: not drawn\n");
+    EXPECT_EQ(omitted.report, "^GF at line 3: not drawn, compressed binary graphics\n");
     EXPECT_EQ(plain.svg.find("fill=\"#d00\""), std::string::npos);
     EXPECT_NE(omitted.svg.find("fill=\"#d00\""), std::string::npos);
 }
