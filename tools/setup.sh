@@ -9,9 +9,9 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ libgtest-dev libssl-dev openssl ca-certificates python3)
-# Label previews: the QR library (loaded at run time), and for their tests an
+# Label previews: the barcode library, and for their tests an
 # SVG rasteriser, a barcode reader, fonts and a headless browser.
-packages+=(libqrencode-dev librsvg2-bin zbar-tools fonts-dejavu-core chromium)
+packages+=(libzint-dev librsvg2-bin zbar-tools fonts-dejavu-core chromium)
 # Analysis and fuzzing: clang with libFuzzer (libclang-rt-dev), clang-tidy,
 # cppcheck, valgrind.
 packages+=(clang libclang-rt-dev clang-tidy cppcheck valgrind)

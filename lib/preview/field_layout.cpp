@@ -154,27 +154,3 @@ bool layoutBars(dwLabelPicture& picture, const FieldPlace& place, const BarcodeR
     turnField(picture, first, place, fieldTop, width, barHeight + lineBox);
     return true;
 }
-
-bool layoutMatrix(dwLabelPicture& picture, const FieldPlace& place, const uint8_t* modules,
-                  int32_t side, int32_t moduleSize) {
-    const int32_t first = picture.ElementTotal();
-    DrawnElement* matrix = picture.AddElement(elementMatrix);
-    if (matrix == nullptr) {
-        return false;
-    }
-    const int32_t size = side * moduleSize;
-    matrix->x = place.x;
-    matrix->y = place.atBaseline ? place.y - size : place.y;
-    matrix->width = size;
-    matrix->height = size;
-    matrix->moduleSide = side;
-    matrix->moduleSize = moduleSize;
-    matrix->moduleCount = side * side;
-    matrix->reverse = place.reverse;
-    matrix->moduleOffset = picture.AddModules(modules, side * side);
-    if (matrix->moduleOffset < 0) {
-        return false;
-    }
-    turnField(picture, first, place, matrix->y, size, size);
-    return true;
-}

@@ -1,5 +1,5 @@
 #pragma once
-// Fields laid out as picture elements: text lines, barcodes and QR symbols,
+// Fields laid out as picture elements: text lines and rows of bars,
 // placed at the field origin and turned with the field.
 
 #include "preview/barcode_row.h"
@@ -37,6 +37,3 @@ struct TextBlock {
 [[nodiscard]] bool layoutBars(dwLabelPicture& picture, const FieldPlace& place,
                               const BarcodeRow& row, int32_t barHeight, int32_t lineHeight,
                               bool lineAbove);
-// A square of side x side modules (1 dark), moduleSize dots each.
-[[nodiscard]] bool layoutMatrix(dwLabelPicture& picture, const FieldPlace& place,
-                                const uint8_t* modules, int32_t side, int32_t moduleSize);

@@ -21,7 +21,7 @@ enum ElementKind : uint32_t {
     elementBox = 1,     // a rectangle, framed (thickness) or filled (thickness 0)
     elementEllipse = 2, // a circle or ellipse in the box, framed or filled
     elementBars = 3,    // a row of bars: widths in dots, bar and space in turn
-    elementMatrix = 4,  // a square of dark and light modules (QR)
+    elementMatrix = 4,  // rows x columns of dark and light modules (2D and stacked symbols)
 };
 
 // A field's turn: the field box (width x height before the turn) is turned
@@ -51,11 +51,14 @@ struct DrawnElement {
     uint32_t fixedPitch; // 1: every character advances the same (width / characters)
     int32_t textOffset;  // of the NUL-terminated UTF-8 text in the text pool; -1 none
     // Bars and matrix: the module pool.
-    int32_t moduleOffset; // first byte in the module pool
-    int32_t moduleCount;  // bytes: bar widths, or side x side modules of a matrix
-    int32_t moduleSide;   // matrix: modules per side; bars: 0
-    int32_t moduleSize;   // matrix: dots per module
-    int32_t guardExtra;   // bars: dots that bars marked long (longBarBit) reach below the others
+    int32_t moduleOffset;  // first byte in the module pool
+    int32_t moduleCount;   // bytes: bar widths, or rows x columns modules of a matrix (1 dark)
+    int32_t moduleColumns; // matrix: modules across; bars: 0
+    int32_t moduleRows;    // matrix: rows of modules, row by row in the pool
+    int32_t moduleSize;    // matrix: dots across a module
+    int32_t moduleHeight;  // matrix: dots down a module
+    int32_t rowShift;      // matrix: dots that odd rows start further right (MaxiCode)
+    int32_t guardExtra;    // bars: dots that bars marked long (longBarBit) reach below the others
 };
 
 struct LabelSheet {
