@@ -10,12 +10,13 @@
 
 namespace {
 
+// Bytes of a start code (">9", ">:", ">;") at the start of the data: 2 or 0.
+int32_t startCodeLength(const char* data, int32_t count) {
+    return count >= 2 && data[0] == '>' && data[1] >= '9' && data[1] <= ';' ? 2 : 0;
+}
+
 bool startsWithFnc1(const char* data, int32_t count) {
-    int32_t at = 0;
-    // A start code (">9", ">:", ">;") may come first.
-    if (count >= 2 && data[0] == '>' && data[1] >= '9' && data[1] <= ';') {
-        at = 2;
-    }
+    const int32_t at = startCodeLength(data, count);
     return count >= at + 2 && data[at] == '>' && data[at + 1] == '8';
 }
 
@@ -102,7 +103,9 @@ bool configureCode128(const BarcodeRequest& request, zint_symbol& symbol, char* 
     }
     if (mode == 'D' || startsWithFnc1(request.data, request.count)) {
         symbol.symbology = BARCODE_GS1_128;
-        return configureGs1(request.data, request.count, symbol, data, length, reason);
+        const int32_t skip = startCodeLength(request.data, request.count);
+        return configureGs1(request.data + skip, request.count - skip, symbol, data, length,
+                            reason);
     }
     if (mode == 'A' || mode == 'C') {
         *length = copySymbolData(request.data, request.count, data);
