@@ -9,9 +9,11 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ libgtest-dev libssl-dev openssl ca-certificates python3)
-# Label previews: the barcode library, and for their tests an
-# SVG rasteriser, a barcode reader, fonts and a headless browser.
-packages+=(libzint-dev librsvg2-bin zbar-tools fonts-dejavu-core chromium)
+# Label previews: the barcode library (libzint), and for their tests an
+# SVG rasteriser, barcode readers (zbar; zxing-cpp with PIL for the system's
+# python3), libzint's command-line tool as an oracle, fonts and a headless browser.
+packages+=(libzint-dev librsvg2-bin zbar-tools python3-zxing-cpp python3-pil zint fonts-dejavu-core
+           chromium)
 # Analysis and fuzzing: clang with libFuzzer (libclang-rt-dev), clang-tidy,
 # cppcheck, valgrind.
 packages+=(clang libclang-rt-dev clang-tidy cppcheck valgrind)

@@ -93,7 +93,9 @@ bool drawLinear(dwLabelPicture& picture, const FieldPlace& place, const BarcodeR
 }
 
 // The dots of each row: the command's row height (shapeRows), the bar
-// height shared out as libzint's row heights (shapeStacked), or square modules.
+// height shared out as libzint's row heights (shapeStacked: each row ends
+// where its share of the whole ends, so that the rows fill it), or square
+// modules.
 void rowHeights(const dwBarcodeSymbol& symbol, const BarcodeRequest& request, int32_t moduleSize,
                 int32_t* heights) {
     const int32_t rows = symbol.Rows();
@@ -101,11 +103,14 @@ void rowHeights(const dwBarcodeSymbol& symbol, const BarcodeRequest& request, in
     for (int32_t row = 0; row < rows; row++) {
         total += symbol.RowHeight(row);
     }
+    int32_t above = 0; // libzint's heights of the rows above this one
     for (int32_t row = 0; row < rows; row++) {
+        const int32_t top = request.height * above / total;
+        above += symbol.RowHeight(row);
         if (request.kind->shape == shapeRows) {
             heights[row] = atLeastOne(request.height);
         } else if (request.kind->shape == shapeStacked) {
-            heights[row] = atLeastOne(request.height * symbol.RowHeight(row) / total);
+            heights[row] = atLeastOne(request.height * above / total - top);
         } else {
             heights[row] = moduleSize;
         }
