@@ -137,9 +137,10 @@ bool collectModules(const dwBarcodeSymbol& symbol, const int32_t* heights, bool 
     return true;
 }
 
-// MaxiCode's size is fixed: 28.14 x 26.91 mm, 30 modules and a half across
-// and 33 rows down, odd rows half a module to the right; its finder is
-// three dark rings about the centre.
+// MaxiCode's size is fixed: 28.14 mm across, 30 modules and a half, and
+// 33 rows down, odd rows half a module to the right; its finder is three
+// dark rings about the centre. The hexagons are drawn as rectangles of
+// whole dots.
 bool drawMaxiCode(dwLabelPicture& picture, const FieldPlace& place, const ModuleBlock& block) {
     if (!layoutModules(picture, place, block)) {
         return false;
@@ -180,8 +181,9 @@ bool drawBlock(dwLabelPicture& picture, const FieldPlace& place, const BarcodeRe
     int32_t heights[200];
     rowHeights(symbol, request, block.moduleWidth, heights);
     if (request.kind->shape == shapeHexagons) {
+        // Hexagons' rows are 0.866 of their width apart.
         for (int32_t row = 0; row < rows; row++) {
-            heights[row] = atLeastOne((request.dotsPerMm * 2691 + 1650) / 3300);
+            heights[row] = atLeastOne((block.moduleWidth * 866 + 500) / 1000);
         }
     }
     bool equal = true;

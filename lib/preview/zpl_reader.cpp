@@ -263,6 +263,10 @@ bool apply(ZplState& state, const char* code, const char* parameters, int32_t co
         state.barHeight = fieldNumber(p, 2, state.barHeight);
     } else if (zplSymbology(code) != nullptr) {
         startBarcode(state, zplSymbology(code), parameters, count);
+    } else if (code[0] == 'B') {
+        // A barcode not in the table: its data is not drawn as text either.
+        field.kind = fieldDrawn;
+        return false;
     } else if (is("CI")) {
         state.utf8 = fieldNumber(p, 0, 0) == 28;
     } else {
