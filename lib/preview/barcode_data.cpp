@@ -100,6 +100,40 @@ char gs1CheckDigit(const char* digits, int32_t count) {
     return static_cast<char>('0' + (10 - sum % 10) % 10);
 }
 
+namespace {
+
+// A piece of GS1 data from at to the next FNC1 (">8") into data at out, its
+// first two characters in brackets; other invocation codes are left out
+// and ">0" is a ">". The new out, or -1 when the piece does not fit or is
+// shorter than two characters. *at moves past the piece.
+int32_t gs1Piece(const char* text, int32_t count, int32_t* at, char* data, int32_t out) {
+    const int32_t room = symbolDataCapacity - 3;
+    data[out++] = '[';
+    int32_t kept = 0;
+    while (*at < count && out < room) {
+        const char c = text[*at];
+        if (c == '>' && *at + 1 < count) {
+            const char code = text[*at + 1];
+            if (code == '8') {
+                break;
+            }
+            *at += 2;
+            if (code != '0') {
+                continue;
+            }
+        } else {
+            (*at)++;
+        }
+        data[out++] = c;
+        if (++kept == 2) {
+            data[out++] = ']';
+        }
+    }
+    return kept < 2 || out >= room ? -1 : out;
+}
+
+} // namespace
+
 bool gs1Data(const char* text, int32_t count, char* data, int32_t* length, bool* parentheses) {
     int32_t out = 0;
     const int32_t room = symbolDataCapacity - 3;
@@ -120,21 +154,10 @@ bool gs1Data(const char* text, int32_t count, char* data, int32_t* length, bool*
             at += 2;
             continue;
         }
-        int32_t end = at;
-        while (end < count && !(end + 1 < count && text[end] == '>' && text[end + 1] == '8')) {
-            end++;
-        }
-        if (end - at < 2 || out + (end - at) + 2 > room) {
+        out = gs1Piece(text, count, &at, data, out);
+        if (out < 0) {
             return false;
         }
-        data[out++] = '[';
-        data[out++] = text[at];
-        data[out++] = text[at + 1];
-        data[out++] = ']';
-        for (int32_t from = at + 2; from < end; from++) {
-            data[out++] = text[from];
-        }
-        at = end;
     }
     data[out] = '\0';
     *length = out;

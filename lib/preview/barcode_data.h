@@ -25,5 +25,6 @@ char gs1CheckDigit(const char* digits, int32_t count);
 // GS1 data for libzint: with parentheses round the application identifiers
 // it stays as it is (blanks left out) and *parentheses is set; else the data
 // is split at each FNC1 (">8"), and each piece's first two digits become its
-// identifier in brackets. False when a piece is shorter than two characters.
+// identifier in brackets; the other invocation codes are left out, ">0" is
+// a ">". False when a piece is shorter than two characters.
 bool gs1Data(const char* text, int32_t count, char* data, int32_t* length, bool* parentheses);
