@@ -121,8 +121,9 @@ void rowHeights(const dwBarcodeSymbol& symbol, const BarcodeRequest& request, in
 // modules stay one height; the SVG writer joins equal rows again.
 bool collectModules(const dwBarcodeSymbol& symbol, const int32_t* heights, bool perDot,
                     dwBufferDynamic& modules, char* reason) {
-    uint8_t row[1152];
-    const int32_t columns = symbol.Columns() < 1152 ? symbol.Columns() : 1152;
+    uint8_t row[symbolColumnCapacity];
+    const int32_t columns =
+        symbol.Columns() < symbolColumnCapacity ? symbol.Columns() : symbolColumnCapacity;
     for (int32_t at = 0; at < symbol.Rows(); at++) {
         for (int32_t column = 0; column < columns; column++) {
             row[column] = symbol.Dark(at, column) ? 1 : 0;
@@ -168,7 +169,7 @@ bool drawMaxiCode(dwLabelPicture& picture, const FieldPlace& place, const Module
 
 bool drawBlock(dwLabelPicture& picture, const FieldPlace& place, const BarcodeRequest& request,
                const dwBarcodeSymbol& symbol, const char* command, int32_t line) {
-    const int32_t rows = symbol.Rows();
+    const int32_t rows = symbol.Rows() < symbolRowCapacity ? symbol.Rows() : symbolRowCapacity;
     ModuleBlock block{nullptr, symbol.Columns(), rows, request.moduleWidth, 1, 0};
     if (request.kind->shape == shapeMatrix) {
         // No module size given: ^BY's height as the approximate symbol height.
@@ -178,7 +179,7 @@ bool drawBlock(dwLabelPicture& picture, const FieldPlace& place, const BarcodeRe
         block.moduleWidth = atLeastOne((request.dotsPerMm * 2814 + 1525) / 3050);
         block.rowShift = block.moduleWidth / 2;
     }
-    int32_t heights[200];
+    int32_t heights[symbolRowCapacity] = {};
     rowHeights(symbol, request, block.moduleWidth, heights);
     if (request.kind->shape == shapeHexagons) {
         // Hexagons' rows are 0.866 of their width apart.

@@ -4,6 +4,8 @@
 
 #include <zint.h>
 
+#include <cmath>
+
 dwBarcodeSymbol::dwBarcodeSymbol() : symbol(nullptr) {}
 
 dwBarcodeSymbol::~dwBarcodeSymbol() {
@@ -55,7 +57,7 @@ bool dwBarcodeSymbol::Dark(int32_t row, int32_t column) const {
 }
 
 int32_t dwBarcodeSymbol::RowHeight(int32_t row) const {
-    const auto height = static_cast<int32_t>(symbol->row_height[row] + 0.5F);
+    const auto height = static_cast<int32_t>(std::lround(symbol->row_height[row]));
     return height < 1 ? 1 : height;
 }
 

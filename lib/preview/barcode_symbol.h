@@ -9,7 +9,9 @@
 
 #include <cstdint>
 
-inline constexpr int32_t symbolShownCapacity = 127;
+// libzint's symbols have at most 200 rows of at most 1152 modules.
+inline constexpr int32_t symbolRowCapacity = 200;
+inline constexpr int32_t symbolColumnCapacity = 1152;
 
 class dwBarcodeSymbol {
   public:

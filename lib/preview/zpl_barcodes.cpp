@@ -1,5 +1,6 @@
 #include "preview/zpl_barcodes.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -8,7 +9,7 @@ namespace {
 int32_t letterOrNumber(const CommandFields& p, int32_t index, int32_t fallback) {
     const char letter = fieldLetter(p, index, 0);
     if (letter >= 'A' && letter <= 'Z') {
-        return letter;
+        return static_cast<unsigned char>(letter);
     }
     return fieldNumber(p, index, fallback);
 }
@@ -22,7 +23,7 @@ void takeQrPrefix(BarcodeRequest& request) {
     if (count < 3 || data[2] != ',') {
         return;
     }
-    request.security = data[0];
+    request.security = static_cast<unsigned char>(data[0]);
     const bool manual = data[1] == 'M';
     data += 3;
     count -= 3;
@@ -99,7 +100,7 @@ BarcodeRequest zplBarcodeRequest(const Symbology* kind, const CommandFields& p,
     request.data = data;
     request.count = count;
     request.moduleWidth = settings.moduleWidth;
-    request.wideWidth = static_cast<int32_t>(settings.ratio * settings.moduleWidth + 0.5);
+    request.wideWidth = static_cast<int32_t>(std::lround(settings.ratio * settings.moduleWidth));
     request.height = settings.barHeight;
     request.dotsPerMm = settings.dotsPerMm;
     request.utf8 = settings.utf8;
