@@ -15,11 +15,11 @@ struct GuardRange {
     int32_t to;
 };
 constexpr GuardRange guardRanges[][3] = {
-    {{0, 0}, {0, 0}, {0, 0}},     // guardsNone
-    {{0, 3}, {45, 50}, {92, 95}}, // guardsEan13: start, centre, end
-    {{0, 3}, {31, 36}, {64, 67}}, // guardsEan8
+    {{0, 0}, {0, 0}, {0, 0}},      // guardsNone
+    {{0, 3}, {45, 50}, {92, 95}},  // guardsEan13: start, centre, end
+    {{0, 3}, {31, 36}, {64, 67}},  // guardsEan8
     {{0, 10}, {45, 50}, {85, 95}}, // guardsUpcA: the first and last digit too
-    {{0, 3}, {45, 51}, {0, 0}},   // guardsUpcE: start and end
+    {{0, 3}, {45, 51}, {0, 0}},    // guardsUpcE: start and end
 };
 
 // libzint's guard descent, in modules.
@@ -36,7 +36,9 @@ bool isGuard(uint32_t guards, int32_t column) {
     return false;
 }
 
-int32_t atLeastOne(int32_t value) { return value < 1 ? 1 : value; }
+int32_t atLeastOne(int32_t value) {
+    return value < 1 ? 1 : value;
+}
 
 // Row 0 of a linear symbol as bar widths: bar and space in turn, from the
 // first bar to the last.
@@ -58,8 +60,8 @@ bool symbolRow(const dwBarcodeSymbol& symbol, const BarcodeRequest& request, Bar
         while (column + run < last && symbol.Dark(0, column + run) == dark) {
             run++;
         }
-        const int32_t width =
-            twoWidths ? (run == 1 ? request.moduleWidth : request.wideWidth) : run * request.moduleWidth;
+        const int32_t width = twoWidths ? (run == 1 ? request.moduleWidth : request.wideWidth)
+                                        : run * request.moduleWidth;
         if (!appendBarWidth(row, width)) {
             return false;
         }
@@ -173,8 +175,8 @@ bool drawBlock(dwLabelPicture& picture, const FieldPlace& place, const BarcodeRe
     ModuleBlock block{nullptr, symbol.Columns(), rows, request.moduleWidth, 1, 0};
     if (request.kind->shape == shapeMatrix) {
         // No module size given: ^BY's height as the approximate symbol height.
-        block.moduleWidth = request.magnification > 0 ? request.magnification
-                                                      : atLeastOne(request.height / rows);
+        block.moduleWidth =
+            request.magnification > 0 ? request.magnification : atLeastOne(request.height / rows);
     } else if (request.kind->shape == shapeHexagons) {
         block.moduleWidth = atLeastOne((request.dotsPerMm * 2814 + 1525) / 3050);
         block.rowShift = block.moduleWidth / 2;
@@ -222,7 +224,8 @@ bool drawBarcodeField(dwLabelPicture& picture, const FieldPlace& place,
         return true;
     }
     const uint32_t shape = request.kind->shape;
-    if (symbol.Rows() == 1 && (shape == shapeModules || shape == shapeTwoWidths || shape == shapeStacked)) {
+    if (symbol.Rows() == 1 &&
+        (shape == shapeModules || shape == shapeTwoWidths || shape == shapeStacked)) {
         return drawLinear(picture, place, request, symbol, command, line);
     }
     return drawBlock(picture, place, request, symbol, command, line);

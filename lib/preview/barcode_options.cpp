@@ -85,9 +85,9 @@ bool configureEanUpc(const BarcodeRequest& request, zint_symbol& /*symbol*/, cha
             return false;
         }
     } else {
-        const int32_t digits = request.kind->guards == guardsEan13   ? 12
+        const int32_t digits = request.kind->guards == guardsEan13  ? 12
                                : request.kind->guards == guardsEan8 ? 7
-                                                                     : 11;
+                                                                    : 11;
         count = padDigits(request.data, mainCount, digits, data);
     }
     if (addOn > 0) {
@@ -102,8 +102,8 @@ bool configureEanUpc(const BarcodeRequest& request, zint_symbol& /*symbol*/, cha
 }
 
 // A two- or five-digit add-on on its own.
-bool configureAddOn(const BarcodeRequest& request, zint_symbol& symbol, char* data,
-                    int32_t* length, char* reason) {
+bool configureAddOn(const BarcodeRequest& request, zint_symbol& symbol, char* data, int32_t* length,
+                    char* reason) {
     if (!allDigits(request.data, request.count) || request.count < 1 || request.count > 5) {
         composeMessage(reason, {"data not 2 or 5 digits for", request.kind->name});
         return false;

@@ -8,8 +8,8 @@
 
 #include "preview/barcode_symbology.h"
 
-bool configurePlain(const BarcodeRequest& request, zint_symbol& symbol, char* data,
-                    int32_t* length, char* reason);
+bool configurePlain(const BarcodeRequest& request, zint_symbol& symbol, char* data, int32_t* length,
+                    char* reason);
 bool configureCode11(const BarcodeRequest& request, zint_symbol& symbol, char* data,
                      int32_t* length, char* reason);
 // Interleaved 2 of 5 and Code 39 (LOGMARS): 'Y' adds the check digit.
@@ -22,8 +22,8 @@ bool configureCode128(const BarcodeRequest& request, zint_symbol& symbol, char* 
                       int32_t* length, char* reason);
 bool configureEanUpc(const BarcodeRequest& request, zint_symbol& symbol, char* data,
                      int32_t* length, char* reason);
-bool configureAddOn(const BarcodeRequest& request, zint_symbol& symbol, char* data,
-                    int32_t* length, char* reason);
+bool configureAddOn(const BarcodeRequest& request, zint_symbol& symbol, char* data, int32_t* length,
+                    char* reason);
 bool configureCodabar(const BarcodeRequest& request, zint_symbol& symbol, char* data,
                       int32_t* length, char* reason);
 bool configureMsi(const BarcodeRequest& request, zint_symbol& symbol, char* data, int32_t* length,
@@ -36,8 +36,8 @@ bool configureQr(const BarcodeRequest& request, zint_symbol& symbol, char* data,
                  char* reason);
 bool configureDataMatrix(const BarcodeRequest& request, zint_symbol& symbol, char* data,
                          int32_t* length, char* reason);
-bool configureAztec(const BarcodeRequest& request, zint_symbol& symbol, char* data,
-                    int32_t* length, char* reason);
+bool configureAztec(const BarcodeRequest& request, zint_symbol& symbol, char* data, int32_t* length,
+                    char* reason);
 bool configureMaxiCode(const BarcodeRequest& request, zint_symbol& symbol, char* data,
                        int32_t* length, char* reason);
 bool configureDataBar(const BarcodeRequest& request, zint_symbol& symbol, char* data,

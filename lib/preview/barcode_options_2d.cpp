@@ -17,11 +17,11 @@ struct MatrixSize {
     int32_t columns;
 };
 constexpr MatrixSize dataMatrixSizes[] = {
-    {10, 10},   {12, 12},   {14, 14},   {16, 16}, {18, 18}, {20, 20},   // 1-6
-    {22, 22},   {24, 24},   {26, 26},   {32, 32}, {36, 36}, {40, 40},   // 7-12
-    {44, 44},   {48, 48},   {52, 52},   {64, 64}, {72, 72}, {80, 80},   // 13-18
-    {88, 88},   {96, 96},   {104, 104}, {120, 120}, {132, 132}, {144, 144}, // 19-24
-    {8, 18},    {8, 32},    {12, 26},   {12, 36}, {16, 36}, {16, 48},   // 25-30
+    {10, 10}, {12, 12}, {14, 14},   {16, 16},   {18, 18},   {20, 20},   // 1-6
+    {22, 22}, {24, 24}, {26, 26},   {32, 32},   {36, 36},   {40, 40},   // 7-12
+    {44, 44}, {48, 48}, {52, 52},   {64, 64},   {72, 72},   {80, 80},   // 13-18
+    {88, 88}, {96, 96}, {104, 104}, {120, 120}, {132, 132}, {144, 144}, // 19-24
+    {8, 18},  {8, 32},  {12, 26},   {12, 36},   {16, 36},   {16, 48},   // 25-30
 };
 
 int32_t dataMatrixSize(int32_t rows, int32_t columns) {
@@ -31,8 +31,8 @@ int32_t dataMatrixSize(int32_t rows, int32_t columns) {
     // One of the two given: a square of that size.
     const int32_t wantRows = rows > 0 ? rows : columns;
     const int32_t wantColumns = columns > 0 ? columns : rows;
-    for (int32_t at = 0; at < static_cast<int32_t>(sizeof dataMatrixSizes / sizeof dataMatrixSizes[0]);
-         at++) {
+    for (int32_t at = 0;
+         at < static_cast<int32_t>(sizeof dataMatrixSizes / sizeof dataMatrixSizes[0]); at++) {
         if (dataMatrixSizes[at].rows == wantRows && dataMatrixSizes[at].columns == wantColumns) {
             return at + 1;
         }
@@ -74,7 +74,8 @@ bool configurePdf417(const BarcodeRequest& request, zint_symbol& symbol, char* d
 // 0-5 one column, 6-12 two, 13-22 three, 23-33 four) and libzint the rows.
 bool configureMicroPdf417(const BarcodeRequest& request, zint_symbol& symbol, char* data,
                           int32_t* length, char* reason) {
-    const int32_t mode = request.modeNumber >= 0 && request.modeNumber <= 33 ? request.modeNumber : 0;
+    const int32_t mode =
+        request.modeNumber >= 0 && request.modeNumber <= 33 ? request.modeNumber : 0;
     symbol.option_2 = mode <= 5 ? 1 : (mode <= 12 ? 2 : (mode <= 22 ? 3 : 4));
     return configurePlain(request, symbol, data, length, reason);
 }
@@ -96,8 +97,8 @@ bool configureQr(const BarcodeRequest& request, zint_symbol& symbol, char* data,
 bool configureDataMatrix(const BarcodeRequest& request, zint_symbol& symbol, char* data,
                          int32_t* length, char* reason) {
     if (request.quality != 200) {
-        composeMessage(reason, {"Data Matrix quality",
-                                request.quality < 0 ? 0 : request.quality, "(ECC 200 only)"});
+        composeMessage(reason, {"Data Matrix quality", request.quality < 0 ? 0 : request.quality,
+                                "(ECC 200 only)"});
         return false;
     }
     symbol.option_2 = dataMatrixSize(request.rows, request.columns);
@@ -107,8 +108,8 @@ bool configureDataMatrix(const BarcodeRequest& request, zint_symbol& symbol, cha
 
 // The error control and size: 0 default, 1-99 error correction percent,
 // 101-104 compact layers, 201-232 full-range layers, 300 a rune.
-bool configureAztec(const BarcodeRequest& request, zint_symbol& symbol, char* data,
-                    int32_t* length, char* reason) {
+bool configureAztec(const BarcodeRequest& request, zint_symbol& symbol, char* data, int32_t* length,
+                    char* reason) {
     const int32_t d = request.security;
     if (d >= 1 && d <= 99) {
         symbol.option_1 = d <= 10 ? 1 : (d <= 23 ? 2 : (d <= 36 ? 3 : 4));

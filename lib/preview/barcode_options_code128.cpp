@@ -20,8 +20,8 @@ bool startsWithFnc1(const char* data, int32_t count) {
     return count >= at + 2 && data[at] == '>' && data[at + 1] == '8';
 }
 
-bool configureGs1(const char* text, int32_t count, zint_symbol& symbol, char* data,
-                  int32_t* length, char* reason) {
+bool configureGs1(const char* text, int32_t count, zint_symbol& symbol, char* data, int32_t* length,
+                  char* reason) {
     bool parentheses = false;
     if (!gs1Data(text, count, data, length, &parentheses)) {
         composeMessage(reason, {"GS1 data without its application identifiers"});
@@ -94,7 +94,8 @@ bool configureInvocations(const BarcodeRequest& request, zint_symbol& symbol, ch
 
 // ZPL modes: N (invocation codes), U (UCC case mode), A (automatic), D
 // (GS1-128). EPL codes: 1 automatic (as 1A and 1C: libzint chooses the
-// subsets), 1B subset B, 1E GS1-128, 0 the case mode. Data that starts with FNC1 is GS1-128 in any mode.
+// subsets), 1B subset B, 1E GS1-128, 0 the case mode. Data that starts with FNC1 is GS1-128 in any
+// mode.
 bool configureCode128(const BarcodeRequest& request, zint_symbol& symbol, char* data,
                       int32_t* length, char* reason) {
     const char mode = request.kind->preset != 0 ? request.kind->preset : request.mode;
@@ -126,10 +127,9 @@ bool configureCode128(const BarcodeRequest& request, zint_symbol& symbol, char* 
 bool configureDataBar(const BarcodeRequest& request, zint_symbol& symbol, char* data,
                       int32_t* length, char* reason) {
     constexpr int32_t symbologies[] = {
-        BARCODE_DBAR_OMN, BARCODE_DBAR_OMN, BARCODE_DBAR_OMN,    BARCODE_DBAR_STK,
-        BARCODE_DBAR_OMNSTK, BARCODE_DBAR_LTD, BARCODE_DBAR_EXP, BARCODE_UPCA,
-        BARCODE_UPCE,     BARCODE_EANX,     BARCODE_EANX,        BARCODE_GS1_128,
-        BARCODE_GS1_128,
+        BARCODE_DBAR_OMN, BARCODE_DBAR_OMN, BARCODE_DBAR_OMN, BARCODE_DBAR_STK, BARCODE_DBAR_OMNSTK,
+        BARCODE_DBAR_LTD, BARCODE_DBAR_EXP, BARCODE_UPCA,     BARCODE_UPCE,     BARCODE_EANX,
+        BARCODE_EANX,     BARCODE_GS1_128,  BARCODE_GS1_128,
     };
     const int32_t type = request.type >= 1 && request.type <= 12 ? request.type : 1;
     symbol.symbology = symbologies[type];

@@ -40,16 +40,20 @@ bool dwBarcodeSymbol::Encode(const BarcodeRequest& request, char* reason) {
     const int outcome =
         ZBarcode_Encode(symbol, reinterpret_cast<const unsigned char*>(data), length);
     if (outcome >= ZINT_ERROR || symbol->rows < 1 || symbol->width < 1) {
-        composeMessage(reason, {"data not drawn as", request.kind->name, touching(":"),
-                                symbol->errtxt});
+        composeMessage(reason,
+                       {"data not drawn as", request.kind->name, touching(":"), symbol->errtxt});
         return false;
     }
     return true;
 }
 
-int32_t dwBarcodeSymbol::Rows() const { return symbol == nullptr ? 0 : symbol->rows; }
+int32_t dwBarcodeSymbol::Rows() const {
+    return symbol == nullptr ? 0 : symbol->rows;
+}
 
-int32_t dwBarcodeSymbol::Columns() const { return symbol == nullptr ? 0 : symbol->width; }
+int32_t dwBarcodeSymbol::Columns() const {
+    return symbol == nullptr ? 0 : symbol->width;
+}
 
 // libzint keeps eight modules a byte, the first in the lowest bit.
 bool dwBarcodeSymbol::Dark(int32_t row, int32_t column) const {

@@ -14,7 +14,8 @@ constexpr Symbology symbologies[] = {
     // Code 128: ZPL reads its mode from the command, EPL codes fix it.
     {"Code 128", "BC", nullptr, BARCODE_CODE128, shapeModules, guardsNone, 0, "ohfgem",
      configureCode128},
-    {"Code 128", nullptr, "1", BARCODE_CODE128, shapeModules, guardsNone, 'A', "", configureCode128},
+    {"Code 128", nullptr, "1", BARCODE_CODE128, shapeModules, guardsNone, 'A', "",
+     configureCode128},
     {"Code 128", nullptr, "1A", BARCODE_CODE128, shapeModules, guardsNone, 'A', "",
      configureCode128},
     {"Code 128", nullptr, "1B", BARCODE_CODE128B, shapeModules, guardsNone, 'B', "",
@@ -54,8 +55,7 @@ constexpr Symbology symbologies[] = {
     {"MSI", "BM", nullptr, BARCODE_MSI_PLESSEY, shapeTwoWidths, guardsNone, 0, "oehfg-",
      configureMsi},
     {"MSI", nullptr, "M", BARCODE_MSI_PLESSEY, shapeTwoWidths, guardsNone, 'Y', "", configureMsi},
-    {"Plessey", "BP", "L", BARCODE_PLESSEY, shapeTwoWidths, guardsNone, 0, "oehfg",
-     configurePlain},
+    {"Plessey", "BP", "L", BARCODE_PLESSEY, shapeTwoWidths, guardsNone, 0, "oehfg", configurePlain},
     // Whole modules of ^BY's width.
     {"Code 93", "BA", "9", BARCODE_CODE93, shapeModules, guardsNone, 0, "ohfge", configurePlain},
     {"EAN-13", "BE", "E30", BARCODE_EANX, shapeModules, guardsEan13, 0, "ohfg", configureEanUpc},
@@ -75,8 +75,7 @@ constexpr Symbology symbologies[] = {
     {"GS1 DataBar", "BR", "R14", BARCODE_DBAR_OMN, shapeStacked, guardsNone, 0, "otx-hc",
      configureDataBar},
     // Postal codes: bars of two or more heights, as rows.
-    {"POSTNET", "BZ", "P", BARCODE_POSTNET, shapeStacked, guardsNone, 0, "ohfgt",
-     configurePostal},
+    {"POSTNET", "BZ", "P", BARCODE_POSTNET, shapeStacked, guardsNone, 0, "ohfgt", configurePostal},
     {"PLANET", nullptr, "PL", BARCODE_PLANET, shapeStacked, guardsNone, 0, "", configurePlain},
     {"Japanese postal code", nullptr, "J", BARCODE_JAPANPOST, shapeStacked, guardsNone, 0, "",
      configurePlain},
@@ -88,8 +87,7 @@ constexpr Symbology symbologies[] = {
     {"Data Matrix", "BX", "D", BARCODE_DATAMATRIX, shapeMatrix, guardsNone, 0, "odqcr---",
      configureDataMatrix},
     {"Aztec", "B0", "A", BARCODE_AZTEC, shapeMatrix, guardsNone, 0, "ox-s---", configureAztec},
-    {"Aztec", "BO", nullptr, BARCODE_AZTEC, shapeMatrix, guardsNone, 0, "ox-s---",
-     configureAztec},
+    {"Aztec", "BO", nullptr, BARCODE_AZTEC, shapeMatrix, guardsNone, 0, "ox-s---", configureAztec},
     {"MaxiCode", "BD", "M", BARCODE_MAXICODE, shapeHexagons, guardsNone, 0, "m--",
      configureMaxiCode},
 };

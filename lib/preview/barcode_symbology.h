@@ -41,7 +41,6 @@ enum GuardPattern : uint32_t {
 //   module size in dots   d module size, or 0 for ^BY's height as the
 //   symbol's height       q quality   t type (model, truncation)
 //   k start character   l stop character   - read and not used
-inline constexpr int32_t zplLayoutCapacity = 8;
 
 // The data libzint is given, after the symbology's own preparation.
 inline constexpr int32_t symbolDataCapacity = 4096;
@@ -62,7 +61,8 @@ struct Symbology {
     uint32_t shape;         // a SymbolShape
     uint32_t guards;        // a GuardPattern
     char preset;            // what the EPL code fixes: 'Y' check digit, 'A' 'B' 'C' a
-                            // Code 128 subset, 'D' GS1-128, '2' '5' add-on digits; 0 none
+                            // Code 128 subset, 'D' GS1-128, 'U' UCC case mode, '2' '5'
+                            // add-on digits; 0 none
     const char* zplLayout;  // the ZPL parameters' letters, see above
     ConfigureSymbol configure;
 };
@@ -72,24 +72,23 @@ struct BarcodeRequest {
     const Symbology* kind;
     const char* data; // not owned; count bytes
     int32_t count;
-    int32_t moduleWidth; // dots of a module, or of a narrow element
-    int32_t wideWidth;   // dots of a wide element (shapeTwoWidths)
-    int32_t height;      // bar height in dots; stacked symbols: of one row; 0 unset
-    int32_t dotsPerMm;   // the printer's resolution
-    bool line;           // the interpretation line is drawn
-    bool lineAbove;      // above the bars rather than under them
-    char check;          // 'Y' or 'N', or the symbology's check letter
-    char mode;           // the symbology's mode letter or digit; 0 unset
-    int32_t modeNumber;  // the mode as a number; -1 unset
-    int32_t security;    // error correction level; -1 unset (letters as their code)
-    int32_t columns;     // -1 unset
-    int32_t rows;        // -1 unset
+    int32_t moduleWidth;   // dots of a module, or of a narrow element
+    int32_t wideWidth;     // dots of a wide element (shapeTwoWidths)
+    int32_t height;        // bar height in dots (shapeRows: of each row); 0 unset
+    int32_t dotsPerMm;     // the printer's resolution
+    bool line;             // the interpretation line is drawn
+    bool lineAbove;        // above the bars rather than under them
+    char check;            // 'Y' or 'N', or the symbology's check letter
+    char mode;             // the symbology's mode letter or digit; 0 unset
+    int32_t modeNumber;    // the mode as a number; -1 unset
+    int32_t security;      // error correction level; -1 unset (letters as their code)
+    int32_t columns;       // -1 unset
+    int32_t rows;          // -1 unset
     int32_t magnification; // module size in dots for matrix symbols; 0 unset
-    int32_t quality;     // Data Matrix quality; -1 unset
-    int32_t type;        // model, kind or truncation: a number, or a letter's code; 0 unset
-    char start;          // Codabar start and stop characters; 0 unset
+    int32_t quality;       // Data Matrix quality; -1 unset
+    int32_t type;          // model, kind or truncation: a number, or a letter's code; 0 unset
+    char start;            // Codabar start and stop characters; 0 unset
     char stop;
-    bool utf8;           // the data is UTF-8 (ZPL ^CI28)
 };
 
 // The row of a ZPL command ("B3", upper case); null when not in the table.

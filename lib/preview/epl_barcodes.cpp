@@ -31,9 +31,8 @@ void readOption(const char* option, int32_t length, BarcodeRequest& request) {
     for (int32_t at = 1; at < length && option[at] >= '0' && option[at] <= '9'; at++) {
         number = number * 10 + (option[at] - '0');
     }
-    const char value = option[1] >= 'a' && option[1] <= 'z'
-                           ? static_cast<char>(option[1] - 'a' + 'A')
-                           : option[1];
+    const char value =
+        option[1] >= 'a' && option[1] <= 'z' ? static_cast<char>(option[1] - 'a' + 'A') : option[1];
     const bool qr = std::strcmp(request.kind->eplCode, "Q") == 0;
     switch (option[0]) {
     case 'x':
@@ -96,7 +95,8 @@ bool drawEplBarcode(dwLabelPicture& picture, const FieldPlace& place, const Comm
     request.count = count;
     // Bars of 1 to 10 dots, wide ones up to three times the widest narrow.
     request.moduleWidth = clampTo(fieldNumber(p, 4, 2), 1, 10);
-    request.wideWidth = clampTo(fieldNumber(p, 5, request.moduleWidth * 3), request.moduleWidth, 30);
+    request.wideWidth =
+        clampTo(fieldNumber(p, 5, request.moduleWidth * 3), request.moduleWidth, 30);
     request.height = clampTo(fieldNumber(p, 6, 50), 1, 32000);
     request.line = fieldLetter(p, 7, 'N') == 'B';
     request.dotsPerMm = picture.DotsPerMm();

@@ -13,10 +13,10 @@
 // and the rotation. False only when the picture is full; what is not drawn
 // is noted with the line.
 [[nodiscard]] bool drawEplBarcode(dwLabelPicture& picture, const FieldPlace& place,
-                                  const CommandFields& p,
-                                  const char* data, int32_t count, int32_t line);
+                                  const CommandFields& p, const char* data, int32_t count,
+                                  int32_t line);
 // b p1,p2,p3,options,"DATA": x, y, the letter (A Aztec, D Data Matrix, M
 // MaxiCode, P PDF417, Q QR), then options as a letter and a number each.
 [[nodiscard]] bool drawEpl2dBarcode(dwLabelPicture& picture, const FieldPlace& place,
-                                    const CommandFields& p,
-                                    const char* data, int32_t count, int32_t line);
+                                    const CommandFields& p, const char* data, int32_t count,
+                                    int32_t line);

@@ -164,8 +164,9 @@ void applyLine(EplState& state, const char* text, int32_t count, int32_t line) {
             // x, y and, for B, the rotation lead both barcode commands.
             const FieldPlace place{fieldNumber(p, 0, 0), fieldNumber(p, 1, 0), false,
                                    is("B") ? degreesOf(fieldNumber(p, 2, 0)) : 0, 0};
-            state.failed = is("B") ? !drawEplBarcode(*state.picture, place, p, data, length, line)
-                                   : !drawEpl2dBarcode(*state.picture, place, p, data, length, line);
+            state.failed = is("B")
+                               ? !drawEplBarcode(*state.picture, place, p, data, length, line)
+                               : !drawEpl2dBarcode(*state.picture, place, p, data, length, line);
         }
     } else if (is("LO") || is("LE") || is("LW") || is("X")) {
         state.failed = !openLabel(state);

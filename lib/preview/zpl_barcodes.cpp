@@ -103,7 +103,6 @@ BarcodeRequest zplBarcodeRequest(const Symbology* kind, const CommandFields& p,
     request.wideWidth = static_cast<int32_t>(std::lround(settings.ratio * settings.moduleWidth));
     request.height = settings.barHeight;
     request.dotsPerMm = settings.dotsPerMm;
-    request.utf8 = settings.utf8;
     // The line only where the command has a parameter for it; LOGMARS
     // always draws it and only asks where.
     const char* layout = kind->zplLayout;

@@ -13,7 +13,6 @@ struct ZplBarcodeSettings {
     double ratio;        // ^BY: wide to narrow
     int32_t barHeight;   // ^BY: dots
     int32_t dotsPerMm;
-    bool utf8; // ^CI28
 };
 
 // The request for the field data (count bytes) of a barcode command with

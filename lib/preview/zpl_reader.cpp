@@ -40,8 +40,8 @@ struct Field {
     uint32_t kind;
     const Symbology* symbology; // fieldBarcode: its row of the table
     CommandFields barcode;      // the barcode command's parameters
-    char barcodeText[64];  // their text, which barcode points into
-    const char* data;      // not owned: the ^FD text in the label text
+    char barcodeText[64];       // their text, which barcode points into
+    const char* data;           // not owned: the ^FD text in the label text
     int32_t dataLength;
     int32_t line; // of the field's first command
 };
@@ -122,7 +122,7 @@ void drawText(ZplState& state, const char* data, int32_t count) {
 void drawBarcode(ZplState& state, const char* data, int32_t count) {
     Field& field = state.field;
     const ZplBarcodeSettings settings{state.moduleWidth, state.ratio, state.barHeight,
-                                      state.picture->DotsPerMm(), state.utf8};
+                                      state.picture->DotsPerMm()};
     char orientation = 0;
     const BarcodeRequest request =
         zplBarcodeRequest(field.symbology, field.barcode, settings, data, count, &orientation);

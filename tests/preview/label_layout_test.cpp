@@ -197,10 +197,14 @@ TEST(LabelLayout, BarcodesTakeTheirSymbologysSize) {
          "N\nB0,0,0,2,2,6,40,N,\"1234\"\nP1\n",
          {"bars 0,0 90x40"}},
         // Version 1: 21 x 21 modules.
-        {"QR at magnification 4", zpl, "^XA^FO10,10^BQN,2,4^FDMA,hello^FS^XZ",
+        {"QR at magnification 4",
+         zpl,
+         "^XA^FO10,10^BQN,2,4^FDMA,hello^FS^XZ",
          {"matrix 10,10 84x84"}},
         {"EPL QR at scale 4", epl, "N\nb10,10,Q,s4,\"hello\"\nP1\n", {"matrix 10,10 84x84"}},
-        {"Data Matrix 16 x 16 of 5 dots", zpl, "^XA^FO0,0^BXN,5,200,16,16^FDAB^FS^XZ",
+        {"Data Matrix 16 x 16 of 5 dots",
+         zpl,
+         "^XA^FO0,0^BXN,5,200,16,16^FDAB^FS^XZ",
          {"matrix 0,0 80x80"}},
         {"Data Matrix sized by ^BY's height: 100 / 16 rows",
          zpl,
@@ -208,7 +212,9 @@ TEST(LabelLayout, BarcodesTakeTheirSymbologysSize) {
          {"matrix 0,0 96x96"}},
         // Start, two row indicators, 3 columns, stop: 17 x 6 + 18 modules;
         // 5 rows of 6 dots.
-        {"PDF417 3 columns, 5 rows", zpl, "^XA^BY2^FO0,0^B7N,6,1,3,5^FDABC^FS^XZ",
+        {"PDF417 3 columns, 5 rows",
+         zpl,
+         "^XA^BY2^FO0,0^B7N,6,1,3,5^FDABC^FS^XZ",
          {"matrix 0,0 240x30"}},
         // 30 modules of 7 dots and a half module, 33 rows 6 dots apart; the
         // rings 0.6 modules (4 dots) wide about the centre 106,99.
@@ -282,8 +288,7 @@ TEST(LabelLayout, WhatIsNotDrawnIsReportedAndMarked) {
          "^BX at line 1: not drawn, Data Matrix quality 0 (ECC 200 only)\n"},
         {"QR model 1", zpl, "^XA^FO0,0^BQN,1,4^FDMA,hello^FS^XZ",
          "^BQ at line 1: not drawn, QR model 1\n"},
-        {"UPC-A number without the zeros UPC-E suppresses", zpl,
-         "^XA^FO0,0^B9^FD1234512345^FS^XZ",
+        {"UPC-A number without the zeros UPC-E suppresses", zpl, "^XA^FO0,0^B9^FD1234512345^FS^XZ",
          "^B9 at line 1: not drawn, data cannot be zero-suppressed to UPC-E\n"},
         {"FNC1 inside Code 128 data", zpl, "^XA^FO0,0^BC^FDAB>8CD^FS^XZ",
          "^BC at line 1: not drawn, FNC1 (>8) inside Code 128 data\n"},
