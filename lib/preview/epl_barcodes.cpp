@@ -2,14 +2,11 @@
 
 #include "preview/barcode_drawing.h"
 #include "preview/barcode_symbology.h"
+#include "preview/number_range.h"
 
 #include <cstring>
 
 namespace {
-
-int32_t clampTo(int32_t value, int32_t lowest, int32_t highest) {
-    return value < lowest ? lowest : (value > highest ? highest : value);
-}
 
 // The field's text, cut to capacity - 1 characters and NUL-terminated.
 void fieldText(const CommandFields& p, int32_t index, char* text, int32_t capacity) {

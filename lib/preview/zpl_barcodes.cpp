@@ -1,5 +1,7 @@
 #include "preview/zpl_barcodes.h"
 
+#include "preview/number_range.h"
+
 #include <cmath>
 #include <cstring>
 
@@ -43,7 +45,7 @@ void readParameter(char letter, const CommandFields& p, int32_t index,
         *orientation = fieldLetter(p, index, 0);
         break;
     case 'h':
-        request.height = fieldNumber(p, index, settings.barHeight);
+        request.height = clampTo(fieldNumber(p, index, settings.barHeight), 1, 32000);
         break;
     case 'f':
         request.line = fieldLetter(p, index, 'Y') == 'Y';
@@ -68,11 +70,12 @@ void readParameter(char letter, const CommandFields& p, int32_t index,
         request.rows = fieldNumber(p, index, -1);
         break;
     case 'x':
-        request.magnification = fieldNumber(p, index, settings.dotsPerMm / 4);
+        request.magnification = clampTo(fieldNumber(p, index, settings.dotsPerMm / 4), 1, 10);
         request.moduleWidth = request.magnification;
         break;
     case 'd':
-        request.magnification = fieldNumber(p, index, 0);
+        // Up to the width of the largest label.
+        request.magnification = clampTo(fieldNumber(p, index, 0), 0, 1000);
         break;
     case 'q':
         request.quality = fieldNumber(p, index, 0);
