@@ -24,9 +24,11 @@ void readOption(const char* option, int32_t length, BarcodeRequest& request) {
     if (length < 2) {
         return;
     }
+    // Digits past the sixth only keep the number large: every option's range
+    // is far below it.
     int32_t number = 0;
     for (int32_t at = 1; at < length && option[at] >= '0' && option[at] <= '9'; at++) {
-        number = number * 10 + (option[at] - '0');
+        number = number < 100000 ? number * 10 + (option[at] - '0') : number;
     }
     const char value =
         option[1] >= 'a' && option[1] <= 'z' ? static_cast<char>(option[1] - 'a' + 'A') : option[1];
