@@ -12,11 +12,12 @@ packages=(cmake ninja-build g++ libgtest-dev libssl-dev openssl ca-certificates 
 # The preview's glyph tables are made at build time with FreeType from two
 # DejaVu faces (the condensed bold one is in the extra package).
 packages+=(libfreetype-dev fonts-dejavu-core fonts-dejavu-extra)
-# Label previews: the QR library (loaded at run time), and for their tests an
-# SVG rasteriser and a PNG reader (PIL), a barcode reader and a headless browser.
-packages+=(libqrencode-dev librsvg2-bin python3-pil zbar-tools chromium)
-# The barcode encoder library and zlib, which inflates compressed graphics.
-packages+=(libzint-dev zlib1g-dev)
+# Label previews: the barcode library (libzint) and zlib, which inflates
+# compressed graphics; for their tests an SVG rasteriser, a PNG reader (PIL),
+# barcode readers (zbar; zxing-cpp for the system's python3), libzint's
+# command-line tool as an oracle and a headless browser.
+packages+=(libzint-dev zlib1g-dev librsvg2-bin python3-pil zbar-tools python3-zxing-cpp zint
+           chromium)
 # Analysis and fuzzing: clang with libFuzzer (libclang-rt-dev), clang-tidy,
 # cppcheck, valgrind.
 packages+=(clang libclang-rt-dev clang-tidy cppcheck valgrind)

@@ -1,7 +1,7 @@
 // EPL read into picture elements, one command per line.
 
-#include "preview/barcode_row.h"
 #include "preview/command_fields.h"
+#include "preview/epl_barcodes.h"
 #include "preview/epl_graphics.h"
 #include "preview/field_layout.h"
 #include "preview/field_text.h"
@@ -67,10 +67,6 @@ bool openLabel(EplState& state) {
     return true;
 }
 
-int32_t clampTo(int32_t value, int32_t lowest, int32_t highest) {
-    return value < lowest ? lowest : (value > highest ? highest : value);
-}
-
 int32_t degreesOf(int32_t rotation) {
     return rotation >= 1 && rotation <= 3 ? rotation * 90 : 0;
 }
@@ -113,46 +109,6 @@ void drawText(EplState& state, const CommandFields& p, const char* data, int32_t
     field->textOffset = -1;
     *white = text;
     white->white = 1;
-}
-
-// B p1,p2,p3,p4,p5,p6,p7,p8,"DATA": x, y, rotation, type, narrow, wide,
-// height, B (human-readable line) or N.
-void drawBarcode(EplState& state, const CommandFields& p, const char* data, int32_t count,
-                 int32_t line) {
-    char type[8] = {};
-    if (p.count > 3) {
-        std::memcpy(type, p.start[3], static_cast<size_t>(p.length[3] < 7 ? p.length[3] : 7));
-    }
-    // Bars of 1 to 10 dots, wide ones up to three times the widest narrow.
-    const int32_t narrow = clampTo(fieldNumber(p, 4, 2), 1, 10);
-    const int32_t wide = clampTo(fieldNumber(p, 5, narrow * 3), narrow, 30);
-    BarcodeRow row;
-    char reason[128];
-    clearText(reason);
-    bool encoded = false;
-    if (std::strcmp(type, "1") == 0) {
-        encoded = encodeCode128(data, count, code128Automatic, narrow, row, reason);
-    } else if (std::strcmp(type, "1A") == 0 || std::strcmp(type, "1B") == 0 ||
-               std::strcmp(type, "1C") == 0) {
-        encoded = encodeCode128(data, count, code128OnlyA + static_cast<uint32_t>(type[1] - 'A'),
-                                narrow, row, reason);
-    } else if (std::strcmp(type, "3") == 0 || std::strcmp(type, "3C") == 0) {
-        encoded = encodeCode39(data, count, type[1] == 'C', narrow,
-                               static_cast<double>(wide) / narrow, row, reason);
-    } else if (std::strcmp(type, "E30") == 0) {
-        encoded = encodeEan13(data, count, narrow, row, reason);
-    } else {
-        copyText(previewWord(previewWordTypeNotDrawn), reason);
-    }
-    if (!encoded) {
-        state.picture->NoteOmitted("B", line, reason);
-        return;
-    }
-    const FieldPlace place{fieldNumber(p, 0, 0), fieldNumber(p, 1, 0), false,
-                           degreesOf(fieldNumber(p, 2, 0)), 0};
-    const int32_t lineHeight = fieldLetter(p, 7, 'N') == 'B' ? 9 * narrow : 0;
-    const int32_t height = fieldNumber(p, 6, 50) < 1 ? 1 : fieldNumber(p, 6, 50);
-    state.failed = !layoutBars(*state.picture, place, row, height, lineHeight, false);
 }
 
 // LO/LE/LW p1,p2,p3,p4: x, y, length across, length down.
@@ -263,7 +219,7 @@ void applyCommand(EplState& state, const char* command, const char* text, int32_
         if (!state.printed) {
             state.picture->SetLabelSize(is("q") ? size : 0, is("Q") ? size : 0);
         }
-    } else if (is("A") || is("B")) {
+    } else if (is("A") || is("B") || is("b")) {
         char data[dataCapacity];
         int32_t length = 0;
         bool cut = false;
@@ -278,7 +234,12 @@ void applyCommand(EplState& state, const char* command, const char* text, int32_
         if (is("A")) {
             drawText(state, p, data, length, line);
         } else {
-            drawBarcode(state, p, data, length, line);
+            // x, y and, for B, the rotation lead both barcode commands.
+            const FieldPlace place{fieldNumber(p, 0, 0), fieldNumber(p, 1, 0), false,
+                                   is("B") ? degreesOf(fieldNumber(p, 2, 0)) : 0, 0};
+            state.failed = is("B")
+                               ? !drawEplBarcode(*state.picture, place, p, data, length, line)
+                               : !drawEpl2dBarcode(*state.picture, place, p, data, length, line);
         }
     } else if (is("LO") || is("LE") || is("LW") || is("X")) {
         state.failed = !openLabel(state);

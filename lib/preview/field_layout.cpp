@@ -63,30 +63,6 @@ bool layoutBars(dwLabelPicture& picture, const FieldPlace& place, const BarcodeR
     return true;
 }
 
-bool layoutMatrix(dwLabelPicture& picture, const FieldPlace& place, const uint8_t* modules,
-                  int32_t side, int32_t moduleSize) {
-    const int32_t first = picture.ElementTotal();
-    DrawnElement* matrix = picture.AddElement(elementMatrix);
-    if (matrix == nullptr) {
-        return false;
-    }
-    const int32_t size = side * moduleSize;
-    matrix->x = place.x;
-    matrix->y = place.atBaseline ? place.y - size : place.y;
-    matrix->width = size;
-    matrix->height = size;
-    matrix->moduleSide = side;
-    matrix->moduleSize = moduleSize;
-    matrix->moduleCount = side * side;
-    matrix->reverse = place.reverse;
-    matrix->moduleOffset = picture.AddModules(modules, side * side);
-    if (matrix->moduleOffset < 0) {
-        return false;
-    }
-    turnField(picture, first, place, matrix->y, size, size);
-    return true;
-}
-
 bool layoutGraphic(dwLabelPicture& picture, const FieldPlace& place, const GraphicBitmap& bitmap) {
     const int32_t first = picture.ElementTotal();
     DrawnElement* graphic = picture.AddElement(elementGraphic);
@@ -97,7 +73,7 @@ bool layoutGraphic(dwLabelPicture& picture, const FieldPlace& place, const Graph
     graphic->y = place.atBaseline ? place.y - bitmap.rows : place.y;
     graphic->width = bitmap.bytesPerRow * 8;
     graphic->height = bitmap.rows;
-    graphic->moduleSide = bitmap.bytesPerRow;
+    graphic->moduleColumns = bitmap.bytesPerRow;
     graphic->moduleCount = bitmap.bytesPerRow * bitmap.rows;
     graphic->reverse = place.reverse;
     graphic->moduleOffset = picture.AddModules(bitmap.bits, graphic->moduleCount);

@@ -1,6 +1,7 @@
 #pragma once
-// Fields laid out as picture elements: barcodes and QR symbols, placed at
-// the field origin and turned with the field (text fields: text_layout.h).
+// Fields laid out as picture elements: rows of bars and graphics, placed at
+// the field origin and turned with the field (text fields: text_layout.h;
+// 2D symbols: barcode_drawing.h).
 
 #include "preview/barcode_row.h"
 #include "preview/graphic_data.h"
@@ -28,9 +29,6 @@ void turnField(dwLabelPicture& picture, int32_t first, const FieldPlace& place, 
 [[nodiscard]] bool layoutBars(dwLabelPicture& picture, const FieldPlace& place,
                               const BarcodeRow& row, int32_t barHeight, int32_t lineHeight,
                               bool lineAbove);
-// A square of side x side modules (1 dark), moduleSize dots each.
-[[nodiscard]] bool layoutMatrix(dwLabelPicture& picture, const FieldPlace& place,
-                                const uint8_t* modules, int32_t side, int32_t moduleSize);
 // A graphic's dots as they are, one bitmap bit a dot (1 black).
 [[nodiscard]] bool layoutGraphic(dwLabelPicture& picture, const FieldPlace& place,
                                  const GraphicBitmap& bitmap);

@@ -22,8 +22,8 @@ enum ElementKind : uint32_t {
     elementBox = 1,     // a rectangle, framed (thickness) or filled (thickness 0)
     elementEllipse = 2, // a circle or ellipse in the box, framed or filled
     elementBars = 3,    // a row of bars: widths in dots, bar and space in turn
-    elementMatrix = 4,  // a square of dark and light modules (QR)
-    elementGraphic = 5, // a bitmap, one bit a dot (1 black), rows of moduleSide bytes
+    elementMatrix = 4,  // rows x columns of dark and light modules (2D and stacked symbols)
+    elementGraphic = 5, // a bitmap, one bit a dot (1 black), rows of moduleColumns bytes
 };
 
 // A field's turn: the field box (width x height before the turn) is turned
@@ -57,10 +57,14 @@ struct DrawnElement {
     int32_t textOffset;   // of the NUL-terminated UTF-8 text in the text pool; -1 none
     // Bars and matrix: the module pool.
     int32_t moduleOffset; // first byte in the module pool
-    int32_t moduleCount;  // bytes: bar widths, side x side modules of a matrix, graphic bits
-    int32_t moduleSide;   // matrix: modules per side; graphic: bytes per row; bars: 0
-    int32_t moduleSize;   // matrix: dots per module
-    int32_t guardExtra;   // bars: dots that bars marked long (longBarBit) reach below the others
+    int32_t
+        moduleCount; // bytes: bar widths, rows x columns modules of a matrix (1 dark), graphic bits
+    int32_t moduleColumns; // matrix: modules across; graphic: bytes per row; bars: 0
+    int32_t moduleRows;    // matrix: rows of modules, row by row in the pool
+    int32_t moduleSize;    // matrix: dots across a module
+    int32_t moduleHeight;  // matrix: dots down a module
+    int32_t rowShift;      // matrix: dots that odd rows start further right (MaxiCode)
+    int32_t guardExtra;    // bars: dots that bars marked long (longBarBit) reach below the others
 };
 
 struct LabelSheet {

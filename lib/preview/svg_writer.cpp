@@ -188,27 +188,39 @@ void writeBars(SvgOut& out, dwLabelPicture& picture, const DrawnElement& e) {
     out << "/>";
 }
 
-// One rectangle per run of dark modules in a row.
+// Rows equal to the one before them are one taller row; a row is then one
+// rectangle per run of dark modules.
 void writeMatrix(SvgOut& out, dwLabelPicture& picture, const DrawnElement& e) {
     const uint8_t* modules = picture.Modules(e.moduleOffset);
-    const int32_t side = e.moduleSide;
-    const int32_t size = e.moduleSize;
+    const int32_t columns = e.moduleColumns;
     out << "<path d=\"";
-    for (int32_t row = 0; row < side; row++) {
-        int32_t column = 0;
-        while (column < side) {
-            if (modules[row * side + column] == 0) {
+    int32_t row = 0;
+    while (row < e.moduleRows) {
+        const uint8_t* line = modules + static_cast<int64_t>(row) * columns;
+        // Shifted rows stand alone: the next row is placed differently.
+        int32_t repeat = 1;
+        while (e.rowShift == 0 && row + repeat < e.moduleRows &&
+               std::memcmp(line, line + static_cast<int64_t>(repeat) * columns,
+                           static_cast<size_t>(columns)) == 0) {
+            repeat++;
+        }
+        const int32_t left = e.x + (row % 2 == 1 ? e.rowShift : 0);
+        const int32_t height = repeat * e.moduleHeight;
+        for (int32_t column = 0; column < columns;) {
+            if (line[column] == 0) {
                 column++;
                 continue;
             }
             int32_t run = 1;
-            while (column + run < side && modules[row * side + column + run] != 0) {
+            while (column + run < columns && line[column + run] != 0) {
                 run++;
             }
-            out << "M" << e.x + column * size << " " << e.y + row * size << "h" << run * size << "v"
-                << size << "h" << -run * size << "z";
+            const int32_t width = run * e.moduleSize;
+            out << "M" << left + column * e.moduleSize << " " << e.y + row * e.moduleHeight << "h"
+                << width << "v" << height << "h" << -width << "z";
             column += run;
         }
+        row += repeat;
     }
     out << "\"";
     paint(out, e);
@@ -220,7 +232,7 @@ void writeMatrix(SvgOut& out, dwLabelPicture& picture, const DrawnElement& e) {
 void writeGraphic(SvgOut& out, dwLabelPicture& picture, const DrawnElement& e) {
     const uint8_t* bits = picture.Modules(e.moduleOffset);
     const auto black = [bits, &e](int32_t row, int32_t dot) {
-        return (bits[row * e.moduleSide + dot / 8] & (0x80 >> (dot % 8))) != 0;
+        return (bits[row * e.moduleColumns + dot / 8] & (0x80 >> (dot % 8))) != 0;
     };
     out << "<path d=\"";
     for (int32_t row = 0; row < e.height; row++) {

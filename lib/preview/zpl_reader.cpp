@@ -1,16 +1,16 @@
 // ZPL read into picture elements: a field collects its origin, font and kind
 // until ^FS draws it.
 
-#include "preview/barcode_row.h"
+#include "preview/barcode_drawing.h"
 #include "preview/command_fields.h"
 #include "preview/field_layout.h"
 #include "preview/field_text.h"
 #include "preview/label_readers.h"
 #include "preview/preview_words.h"
 #include "preview/text_layout.h"
+#include "preview/zpl_barcodes.h"
 #include "preview/zpl_graphics.h"
 
-#include "platform/qr_symbol.h"
 #include "text/bounded_text.h"
 #include "text/char_class.h"
 #include "text/message.h"
@@ -22,11 +22,8 @@ namespace {
 // What the open field draws when ^FS comes.
 enum FieldKind : uint32_t {
     fieldText = 0,
-    fieldCode128 = 1,
-    fieldCode39 = 2,
-    fieldEan13 = 3,
-    fieldQr = 4,
-    fieldDrawn = 5, // a graphic that was drawn at once
+    fieldBarcode = 1, // of the symbology in the field's row
+    fieldDrawn = 2,   // a graphic that was drawn at once
 };
 
 constexpr int32_t dataCapacity = 3072;
@@ -46,9 +43,10 @@ struct Field {
     bool reversed;         // ^FP R: the characters right to left
     int32_t characterGap;  // ^FP: dots after every character
     uint32_t kind;
-    CommandFields barcode; // the barcode command's parameters
-    char barcodeText[64];  // their text, which barcode points into
-    const char* data;      // not owned: the ^FD text in the label text
+    const Symbology* symbology; // fieldBarcode: its row of the table
+    CommandFields barcode;      // the barcode command's parameters
+    char barcodeText[64];       // their text, which barcode points into
+    const char* data;           // not owned: the ^FD text in the label text
     int32_t dataLength;
     int32_t line;           // of the field's first command
     SourcePlace place;      // the field's first command
@@ -161,89 +159,18 @@ void drawText(ZplState& state, const char* data, int32_t count) {
     }
 }
 
-// The interpretation line of a barcode: 9 dots per module of width.
-int32_t lineHeightFor(const ZplState& state, char shown) {
-    return shown == 'N' ? 0 : 9 * state.moduleWidth;
-}
-
 void drawBarcode(ZplState& state, const char* data, int32_t count) {
     Field& field = state.field;
-    const CommandFields& p = field.barcode;
-    BarcodeRow row;
-    char reason[128];
-    clearText(reason);
-    bool encoded = false;
-    int32_t height = 0;
-    char shownFlag = 'Y';
-    char above = 'N';
-    const char* name = "^BC";
-    if (field.kind == fieldCode128) {
-        height = fieldNumber(p, 1, state.barHeight);
-        shownFlag = fieldLetter(p, 2, 'Y');
-        above = fieldLetter(p, 3, 'N');
-        const char mode = fieldLetter(p, 5, 'N');
-        const uint32_t subsets = mode == 'A' ? code128Automatic : code128Invocations;
-        encoded = encodeCode128(data, count, subsets, state.moduleWidth, row, reason);
-    } else if (field.kind == fieldCode39) {
-        name = "^B3";
-        height = fieldNumber(p, 2, state.barHeight);
-        shownFlag = fieldLetter(p, 3, 'Y');
-        above = fieldLetter(p, 4, 'N');
-        encoded = encodeCode39(data, count, fieldLetter(p, 1, 'N') == 'Y', state.moduleWidth,
-                               state.ratio, row, reason);
-    } else {
-        name = "^BE";
-        height = fieldNumber(p, 1, state.barHeight);
-        shownFlag = fieldLetter(p, 2, 'Y');
-        above = fieldLetter(p, 3, 'N');
-        encoded = encodeEan13(data, count, state.moduleWidth, row, reason);
-    }
-    if (!encoded) {
-        state.picture->NoteOmitted(name, field.line, reason);
-        return;
-    }
-    const int32_t degrees = degreesOf(fieldLetter(p, 0, 0), state.defaultDegrees);
+    const ZplBarcodeSettings settings{state.moduleWidth, state.ratio, state.barHeight,
+                                      state.picture->DotsPerMm()};
+    char orientation = 0;
+    const BarcodeRequest request =
+        zplBarcodeRequest(field.symbology, field.barcode, settings, data, count, &orientation);
+    char name[4];
+    commandName('^', field.symbology->zplCommand, name);
+    const int32_t degrees = degreesOf(orientation, state.defaultDegrees);
     state.failed =
-        !layoutBars(*state.picture, placeOf(state, degrees), row, height < 1 ? 1 : height,
-                    lineHeightFor(state, shownFlag), above == 'Y');
-}
-
-// The ^FD of a QR field: error level, input mode, a comma, then the data
-// ("QA,text"); in manual mode a character-mode letter precedes the data,
-// and for bytes also their count in four digits ("MM,B0005hello").
-void drawQr(ZplState& state, const char* data, int32_t count) {
-    Field& field = state.field;
-    char level = fieldLetter(field.barcode, 3, 'Q');
-    if (count >= 3 && data[2] == ',') {
-        level = data[0];
-        const bool manual = data[1] == 'M';
-        data += 3;
-        count -= 3;
-        if (manual && count > 0) {
-            const int32_t skip = data[0] == 'B' ? 5 : 1;
-            data += skip < count ? skip : count;
-            count -= skip < count ? skip : count;
-        }
-    }
-    const QrLevel qrLevel = level == 'L'   ? qrLevelL
-                            : level == 'M' ? qrLevelM
-                            : level == 'H' ? qrLevelH
-                                           : qrLevelQ;
-    uint8_t modules[qrModuleCapacity];
-    int32_t side = 0;
-    const QrOutcome outcome = encodeQrSymbol(data, count, qrLevel, modules, &side);
-    if (outcome == qrNoLibrary) {
-        state.picture->NoteOmitted("^BQ", field.line, "no QR library in this build");
-        return;
-    }
-    if (outcome != qrEncoded) {
-        state.picture->NoteOmitted("^BQ", field.line, "data does not fit a QR symbol");
-        return;
-    }
-    const int32_t fallback = state.picture->DotsPerMm() / 4;
-    int32_t size = fieldNumber(field.barcode, 2, fallback);
-    size = size < 1 ? 1 : (size > 10 ? 10 : size);
-    state.failed = !layoutMatrix(*state.picture, placeOf(state, 0), modules, side, size);
+        !drawBarcodeField(*state.picture, placeOf(state, degrees), request, name, field.line);
 }
 
 // A text in a block that needs more lines than the block holds: the layout
@@ -308,8 +235,6 @@ void finishField(ZplState& state) {
             const int32_t first = state.picture->ElementTotal();
             drawText(state, data, count);
             checkBlockLines(state, first);
-        } else if (field.kind == fieldQr) {
-            drawQr(state, data, count);
         } else {
             drawBarcode(state, data, count);
         }
@@ -347,9 +272,11 @@ void drawBox(ZplState& state, const CommandFields& p, bool ellipse, bool circle)
     state.field.kind = fieldDrawn;
 }
 
-void startBarcode(ZplState& state, uint32_t kind, const char* parameters, int32_t count) {
+void startBarcode(ZplState& state, const Symbology* symbology, const char* parameters,
+                  int32_t count) {
     Field& field = state.field;
-    field.kind = kind;
+    field.kind = fieldBarcode;
+    field.symbology = symbology;
     const int32_t kept = count < 63 ? count : 63;
     std::memcpy(field.barcodeText, parameters, static_cast<size_t>(kept));
     field.barcodeText[kept] = '\0';
@@ -553,27 +480,16 @@ void applyBarDefaults(ZplState& state, const ZplCommand& command) {
     state.barHeight = fieldNumber(p, 2, state.barHeight);
 }
 
-void applyCode128(ZplState& state, const ZplCommand& command) {
-    startBarcode(state, fieldCode128, command.parameters, command.count);
-}
-
-void applyCode39(ZplState& state, const ZplCommand& command) {
-    startBarcode(state, fieldCode39, command.parameters, command.count);
-}
-
-void applyEan13(ZplState& state, const ZplCommand& command) {
-    startBarcode(state, fieldEan13, command.parameters, command.count);
-}
-
-void applyQr(ZplState& state, const ZplCommand& command) {
-    startBarcode(state, fieldQr, command.parameters, command.count);
+// Every barcode command of the symbology table starts a barcode field.
+void applyBarcode(ZplState& state, const ZplCommand& command) {
+    startBarcode(state, zplSymbology(command.code), command.parameters, command.count);
 }
 
 // ^GF draws its data, ^XG and ^IM a graphic ~DG stored: each is the field.
 void applyGraphicField(ZplState& state, const ZplCommand& command) {
     const FieldPlace place = placeOf(state, state.defaultDegrees);
-    state.failed =
-        !drawGraphicField(*state.picture, place, command.parameters, command.count, command.line);
+    state.failed = !drawGraphicField(*state.picture, place, command.parameters, command.count,
+                                     command.line);
     state.field.kind = fieldDrawn;
 }
 
@@ -642,10 +558,7 @@ constexpr ZplHandlerRow zplHandlers[] = {
     {"ID", applyDeleteGraphics},
     // barcodes
     {"BY", applyBarDefaults},
-    {"BC", applyCode128},
-    {"B3", applyCode39},
-    {"BE", applyEan13},
-    {"BQ", applyQr},
+    // (every ^B command of the symbology table: see handlerOf)
     // read and let be: a comment, then printer set-up
     {"FX", applyNothing},
     {"PQ", applyNothing},
@@ -665,7 +578,7 @@ ZplHandler handlerOf(const char* code) {
             return row.handler;
         }
     }
-    return nullptr;
+    return zplSymbology(code) != nullptr ? applyBarcode : nullptr;
 }
 
 // The printer's limits of numeric parameters, from the command reference;
@@ -763,6 +676,10 @@ bool apply(ZplState& state, const char* code, const char* parameters, int32_t co
     }
     const ZplHandler handler = handlerOf(code);
     if (handler == nullptr) {
+        if (code[0] == 'B') {
+            // A barcode not in the table: its data is not drawn as text either.
+            state.field.kind = fieldDrawn;
+        }
         return false;
     }
     const ZplCommand command{code,       parameters, count, splitCommandFields(parameters, count),

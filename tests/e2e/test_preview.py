@@ -1,14 +1,17 @@
 """tagwcl --preview: the label drawn as SVG instead of sent. The barcodes in
-the pictures are read back with a real barcode reader (zbarimg) after an SVG
-rasteriser (rsvg-convert) made them pixels; the text in them is measured in
-those pixels (PIL) against the font files measured by FreeType through PIL,
-and whole labels are compared dot for dot with pictures reviewed by eye.
-All of these come from tools/setup.sh."""
+the pictures are read back with real barcode readers (zbarimg, zxing-cpp)
+after an SVG rasteriser (rsvg-convert) made them pixels, or compared module
+for module with what libzint's own command-line tool (zint) draws; the text
+in them is measured in those pixels (PIL) against the font files measured by
+FreeType through PIL, and whole labels are compared dot for dot with pictures
+reviewed by eye. All of these come from tools/setup.sh."""
 
+import json
 import os
 import pathlib
 import shutil
 import subprocess
+import sys
 import unittest
 import xml.etree.ElementTree as ElementTree
 
@@ -105,6 +108,75 @@ def fixed_ink(text, width, advance):
     first = ink_span(font, text[0])[0] * scale
     last = (len(text) - 1) * advance + ink_span(font, text[-1])[1] * scale
     return last - first
+
+
+def gs1_check(digits):
+    """The GS1 modulo 10 check digit: weights 3, 1, 3, ... from the right."""
+    total = sum(int(d) * (3 if i % 2 == 0 else 1) for i, d in enumerate(reversed(digits)))
+    return str((10 - total % 10) % 10)
+
+
+READER = pathlib.Path(__file__).with_name("read_symbols.py")
+
+
+def reading_python():
+    """The Python that imports zxing-cpp and PIL (Debian's modules import only
+    in the system's /usr/bin/python3), or None."""
+    for candidate in ("/usr/bin/python3", sys.executable):
+        if candidate and os.path.exists(candidate) and subprocess.run(
+                [candidate, "-c", "import zxingcpp, PIL"], capture_output=True,
+                timeout=60).returncode == 0:
+            return candidate
+    return None
+
+
+READING_PYTHON = reading_python()
+
+
+def rasterised_png(svg_path):
+    """The picture as a PNG of one pixel per printer dot."""
+    root = ElementTree.parse(svg_path).getroot()
+    _, _, width, height = root.get("viewBox").split()
+    png = pathlib.Path(svg_path).with_suffix(".png")
+    subprocess.run(["rsvg-convert", "-b", "white", "-w", width, "-h", height, "-o", str(png),
+                    str(svg_path)], check=True, timeout=60)
+    return png
+
+
+def read_symbols(*arguments):
+    """read_symbols.py's answer (see there) under the Python that can run it."""
+    found = subprocess.run([READING_PYTHON, str(READER), *map(str, arguments)],
+                           capture_output=True, check=True, timeout=120)
+    return json.loads(found.stdout)
+
+
+def zint_rows(*arguments):
+    """The module rows libzint's command-line tool draws, as strings of 0 and 1."""
+    dump = subprocess.run(["zint", "--dump", *arguments], capture_output=True, check=True,
+                          timeout=60)
+    rows = []
+    for line in dump.stdout.decode().splitlines():
+        digits = line.replace(" ", "")
+        rows.append("".join(format(int(digit, 16), "04b") for digit in digits).rstrip("0"))
+    return rows
+
+
+def narrow_wide(runs, narrow, wide):
+    """Run lengths as "n" and "w" (any other length as "?")."""
+    return "".join("n" if run == narrow else "w" if run == wide else "?" for run in runs)
+
+
+def zint_narrow_wide(row):
+    """A libzint row of two-width elements as "n" (one module) and "w" (more)."""
+    runs = []
+    at = 0
+    while at < len(row):
+        end = at
+        while end < len(row) and row[end] == row[at]:
+            end += 1
+        runs.append("n" if end - at == 1 else "w")
+        at = end
+    return "".join(runs)
 
 
 def read_barcodes(svg_path, folder):
@@ -261,13 +333,8 @@ class Check(ClientTestCase):
             with self.subTest(name):
                 result = self.run_client(["--check"] + arguments,
                                          stdin=TERMINAL if stdin is None else stdin)
-                lines = result.lines
-                if LAUNCHER:
-                    # A Windows build without a QR library says so for every QR field.
-                    lines = [line for line in lines if "no QR library" not in line]
-                self.assertEqual(lines, expected, result)
-                if lines == result.lines:
-                    self.assertEqual(result.status, 1 if expected else 0, result)
+                self.assertEqual(result.lines, expected, result)
+                self.assertEqual(result.status, 1 if expected else 0, result)
         # Without --preview= the check writes no file.
         self.assertEqual(os.listdir(self.folder), [])
 
@@ -422,18 +489,16 @@ class GoldenPictures(ClientTestCase):
 
     GOLDEN = SOURCE_ROOT / "tests" / "preview" / "golden"
     CASES = [
-        ("address_blocks.zpl", "-zpl", False),
-        ("shipping.zpl", "-zpl", True),
-        ("parcel.epl", "-epl", False),
+        ("address_blocks.zpl", "-zpl"),
+        ("shipping.zpl", "-zpl"),
+        ("parcel.epl", "-epl"),
     ]
 
     def check_labels(self, check):
         """check(name, preview, rasterised preview) for each label, in a
         subtest of its own."""
-        for name, language, has_qr in self.CASES:
+        for name, language in self.CASES:
             with self.subTest(name):
-                if has_qr and LAUNCHER:
-                    self.skipTest("the Windows program has no QR library to draw this label's QR")
                 picture_path = self.folder / "label.svg"
                 label = (self.GOLDEN / name).read_bytes()
                 self.assertAccepted(self.run_client([language, "--preview=" + str(picture_path)],
@@ -467,6 +532,168 @@ class GoldenPictures(ClientTestCase):
             inside = ImageChops.multiply(difference, ImageChops.invert(edges))
             self.assertIsNone(inside.getbbox(), "dots differ away from any edge")
         self.check_labels(check)
+
+
+
+@unittest.skipIf(READING_PYTHON is None,
+                 "no Python imports zxingcpp and PIL (tools/setup.sh installs python3-zxing-cpp "
+                 "and python3-pil for /usr/bin/python3)")
+class SymbologiesReadBack(ClientTestCase):
+    """One symbol per picture (zxing-cpp reads one linear symbol at a time),
+    each read back exactly as the field data with its check digits."""
+
+    CASES = [
+        ("^BC mode D: GS1-128, FNC1 after a variable field", "-zpl",
+         b"^XA^BY2^FO40,40^BCN,100,Y,N,N,D^FD(10)AB12(17)250101^FS^XZ",
+         ["Code128", "10AB12\x1d17250101"]),
+        ("^BC mode N: FNC1 after a start code", "-zpl",
+         b"^XA^BY2^FO40,40^BCN,100,Y^FD>;>80109501101530003>810AB12^FS^XZ",
+         ["Code128", "010950110153000310AB12"]),
+        ("^BC mode U: 19 digits and their check digit", "-zpl",
+         b"^XA^BY2^FO40,40^BCN,100,Y,N,N,U^FD0012345678901234567^FS^XZ",
+         ["Code128", "0012345678901234567" + gs1_check("12345678901234567")]),
+        ("^B8 EAN-8", "-zpl", b"^XA^BY2^FO40,40^B8N,100,Y^FD1234567^FS^XZ",
+         ["EAN8", "1234567" + gs1_check("1234567")]),
+        ("^BU UPC-A", "-zpl", b"^XA^BY2^FO40,40^BUN,100,Y^FD01234567890^FS^XZ",
+         ["UPCA", "01234567890" + gs1_check("01234567890")]),
+        # UPC-A 01234000005 zero-suppressed: 1234 5 and the rule digit 4.
+        ("^B9 UPC-E from ten digits", "-zpl", b"^XA^BY2^FO40,40^B9N,100,Y^FD1234000005^FS^XZ",
+         ["UPCE", "0123454" + gs1_check("01234000005")]),
+        ("^B2 Interleaved 2 of 5, odd count and check digit", "-zpl",
+         b"^XA^BY2,3^FO40,40^B2N,100,Y,N,Y^FD1234567^FS^XZ",
+         ["ITF", "1234567" + gs1_check("1234567")]),
+        ("^BA Code 93", "-zpl", b"^XA^BY2^FO40,40^BAN,100,Y^FDABC-123 $/+%^FS^XZ",
+         ["Code93", "ABC-123 $/+%"]),
+        ("^BK Codabar between its start and stop", "-zpl",
+         b"^XA^BY2,3^FO40,40^BKN,N,100,Y,N,A,B^FD123456^FS^XZ", ["Codabar", "123456"]),
+        ("^BL LOGMARS", "-zpl", b"^XA^BY2,3^FO40,40^BLN,100^FDLOG-123^FS^XZ",
+         ["Code39", "LOG-123"]),
+        ("^B7 PDF417, a long text", "-zpl",
+         b"^XA^BY2^FO40,40^B7N,6,3,8^FD" + b"The quick brown fox jumps over the lazy dog; "
+         b"0123456789 (a), [b], {c}. " * 4 + b"^FS^XZ",
+         ["PDF417", ("The quick brown fox jumps over the lazy dog; "
+                     "0123456789 (a), [b], {c}. " * 4)]),
+        ("^BX Data Matrix with punctuation", "-zpl",
+         b"^XA^FO40,40^BXN,6,200^FDPart#4711, lot: A/B (2024); ok?^FS^XZ",
+         ["DataMatrix", "Part#4711, lot: A/B (2024); ok?"]),
+        ("^BQ QR in byte mode, UTF-8 after ^CI28", "-zpl",
+         "^XA^CI28^FO40,40^BQN,2,5^FDMA,Grüße – ünïcödé ✓^FS^XZ".encode(),
+         ["QRCode", "Grüße – ünïcödé ✓"]),
+        ("^B0 Aztec", "-zpl", b"^XA^FO40,40^B0N,6^FDAztec: 12345 abc!^FS^XZ",
+         ["Aztec", "Aztec: 12345 abc!"]),
+        ("^BD MaxiCode mode 4", "-zpl", b"^XA^FO40,40^BD4^FDParcel 42 of 60^FS^XZ",
+         ["MaxiCode", "Parcel 42 of 60"]),
+        ("^BR GS1 DataBar, its check digit computed", "-zpl",
+         b"^XA^FO40,40^BRN,1,2,1,100^FD0950110153000^FS^XZ",
+         ["DataBar", "0950110153000" + gs1_check("0950110153000")]),
+        ("^BR GS1 DataBar Expanded", "-zpl",
+         b"^XA^FO40,40^BRN,6,2,1,100,22^FD(01)09501101530003(10)AB^FS^XZ",
+         ["DataBarExpanded", "(01)09501101530003(10)AB"]),
+        ("EPL EAN-8", "-epl", b'N\nB40,40,0,E80,2,2,100,B,"1234567"\nP1\n',
+         ["EAN8", "1234567" + gs1_check("1234567")]),
+        ("EPL UPC-A", "-epl", b'N\nB40,40,0,UA0,2,2,100,B,"01234567890"\nP1\n',
+         ["UPCA", "01234567890" + gs1_check("01234567890")]),
+        ("EPL Interleaved 2 of 5 with check digit", "-epl",
+         b'N\nB40,40,0,2C,2,5,100,B,"1234567"\nP1\n', ["ITF", "1234567" + gs1_check("1234567")]),
+        ("EPL Code 39 with its check character", "-epl",
+         b'N\nB40,40,0,3C,2,6,100,B,"ABC-123"\nP1\n',
+         ["Code39", "ABC-123" + code39_check("ABC-123")]),
+        ("EPL Code 128 UCC case", "-epl", b'N\nB40,40,0,0,2,4,100,B,"0012345678901234567"\nP1\n',
+         ["Code128", "0012345678901234567" + gs1_check("12345678901234567")]),
+        ("EPL Code 93", "-epl", b'N\nB40,40,0,9,2,2,100,B,"CODE 93"\nP1\n', ["Code93", "CODE 93"]),
+        ("EPL Codabar", "-epl", b'N\nB40,40,0,K,2,5,100,B,"A1234B"\nP1\n', ["Codabar", "1234"]),
+        ("EPL GS1-128", "-epl", b'N\nB40,40,0,1E,2,2,100,B,"(01)09501101530003(10)AB"\nP1\n',
+         ["Code128", "010950110153000310AB"]),
+        ("EPL b QR", "-epl", b'N\nb40,40,Q,s5,eH,"EPL QR text"\nP1\n', ["QRCode", "EPL QR text"]),
+        ("EPL b Data Matrix", "-epl", b'N\nb40,40,D,x5,"EPL: Data/Matrix"\nP1\n',
+         ["DataMatrix", "EPL: Data/Matrix"]),
+        ("EPL b PDF417", "-epl", b'N\nb40,40,P,x2,y6,s2,"EPL PDF417 text, a bit longer"\nP1\n',
+         ["PDF417", "EPL PDF417 text, a bit longer"]),
+        ("EPL b Aztec", "-epl", b'N\nb40,40,A,x5,"EPL Aztec"\nP1\n', ["Aztec", "EPL Aztec"]),
+        ("EPL b MaxiCode", "-epl", b'N\nb40,40,M,m4,"EPL MaxiCode"\nP1\n',
+         ["MaxiCode", "EPL MaxiCode"]),
+    ]
+
+    def test_symbols_read_back(self):
+        drawn = []  # name, expected symbol, picture
+        for index, (name, language, label, expected) in enumerate(self.CASES):
+            with self.subTest(name):
+                picture = "label%d.svg" % index
+                result = self.run_client([language, "--preview=" + picture], stdin=label)
+                self.assertAccepted(result)
+                self.assertEqual(result.errors, b"")
+                drawn.append((name, expected, rasterised_png(self.folder / picture)))
+        # One reader run for all the pictures: starting it costs more than reading.
+        found = read_symbols("decode", *[picture for _, _, picture in drawn])
+        for (name, expected, _), symbols in zip(drawn, found):
+            with self.subTest(name):
+                self.assertEqual(symbols, [expected])
+
+
+@unittest.skipIf(READING_PYTHON is None or shutil.which("zint") is None,
+                 "needs zint (Debian's zint) and a Python with PIL (tools/setup.sh)")
+class SymbologiesMatchTheOracle(ClientTestCase):
+    """No reader decodes these: their modules must be the ones libzint's own
+    command-line tool draws for the same data, at the label's dots."""
+
+    # name, label, zint arguments, narrow and wide dots of the drawing.
+    TWO_WIDTHS = [
+        ("^B1 Code 11, two check digits", b"^XA^BY2,3^FO40,40^B1N,N,100,N^FD123-45^FS^XZ",
+         ["-b", "CODE11", "-d", "123-45"], 2, 6),
+        ("^BP Plessey", b"^XA^BY2,3^FO40,40^BPN,N,100,N^FD12AB^FS^XZ",
+         ["-b", "PLESSEY", "-d", "12AB"], 2, 6),
+        ("^BM MSI, one modulo 10 digit", b"^XA^BY2,2.5^FO40,40^BMN,B,100,N^FD1234^FS^XZ",
+         ["-b", "MSI_PLESSEY", "--vers=1", "-d", "1234"], 2, 5),
+        ("^BI Industrial 2 of 5", b"^XA^BY3,2^FO40,40^BIN,100,N^FD1234^FS^XZ",
+         ["-b", "C25IND", "-d", "1234"], 3, 6),
+        ("EPL MSI", b'N\nB40,40,0,M,2,6,100,N,"1234"\nP1\n',
+         ["-b", "MSI_PLESSEY", "--vers=1", "-d", "1234"], 2, 6),
+    ]
+
+    def draw(self, label):
+        language = "-epl" if label.startswith(b"N\n") else "-zpl"
+        result = self.run_client([language, "--preview=label.svg"], stdin=label)
+        self.assertAccepted(result)
+        self.assertEqual(result.errors, b"")
+        return rasterised_png(self.folder / "label.svg")
+
+    def test_two_width_symbols(self):
+        for name, label, arguments, narrow, wide in self.TWO_WIDTHS:
+            with self.subTest(name):
+                runs = read_symbols("runs", self.draw(label), 90)
+                self.assertEqual(narrow_wide(runs, narrow, wide),
+                                 zint_narrow_wide(zint_rows(*arguments)[0]))
+
+    def test_module_rows(self):
+        # name, label, zint arguments, module width and row height in dots,
+        # and the dot rows to sample (None: the middle of each of zint's rows).
+        cases = [
+            ("^BF MicroPDF417, mode 8: two columns",
+             b"^XA^BY2^FO40,40^BFN,4,8^FDMICRO 123^FS^XZ",
+             ["-b", "MICROPDF417", "--cols=2", "-d", "MICRO 123"], 2, 4, None),
+            ("^BS five-digit add-on", b"^XA^BY2^FO40,40^BSN,60,N^FD12345^FS^XZ",
+             ["-b", "EANX", "-d", "12345"], 2, 60, None),
+            # POSTNET: tall bars reach the top dot row, all bars the bottom one.
+            ("^BZ POSTNET", b"^XA^BY2^FO40,40^BZN,40,N,N,0^FD12345^FS^XZ",
+             ["-b", "POSTNET", "-d", "12345"], 2, 1, [0, 39]),
+            ("EPL POSTNET", b'N\nB40,40,0,P,2,2,40,N,"12345"\nP1\n',
+             ["-b", "POSTNET", "-d", "12345"], 2, 1, [0, 39]),
+            # Intelligent Mail: ascenders at the top, descenders at the foot.
+            ("^BZ Intelligent Mail", b"^XA^BY2^FO40,40^BZN,60,N,N,3^FD01234567094987654321^FS^XZ",
+             ["-b", "USPS_IMAIL", "-d", "01234567094987654321"], 2, 1, [0, 30, 59]),
+        ]
+        for name, label, arguments, width, height, dot_rows in cases:
+            with self.subTest(name):
+                expected = zint_rows(*arguments)
+                png = self.draw(label)
+                columns = max(len(row) for row in expected)
+                if dot_rows is None:
+                    drawn = read_symbols("grid", png, 40, 40, width, height, columns,
+                                         len(expected))
+                else:
+                    drawn = [read_symbols("grid", png, 40, 40 + y, width, 1, columns, 1)[0]
+                             for y in dot_rows]
+                self.assertEqual([row.rstrip("0") for row in drawn], expected)
 
 
 if __name__ == "__main__":

@@ -240,6 +240,59 @@ TEST(LabelLayout, CommandsGiveTheirElements) {
     }
 }
 
+TEST(LabelLayout, BarcodesTakeTheirSymbologysSize) {
+    const LayoutCase cases[] = {
+        // 67 and 95 modules of 2 dots.
+        {"EAN-8", zpl, "^XA^BY2^FO0,0^B8N,50,N^FD1234567^FS^XZ", {"bars 0,0 134x50"}},
+        {"UPC-A", zpl, "^XA^BY2^FO0,0^BUN,50,N^FD01234567890^FS^XZ", {"bars 0,0 190x50"}},
+        // Start 4 narrow, two pairs of 3 narrow and 2 wide bars and spaces,
+        // stop wide, narrow, narrow: 8 + 2 x 36 + 10 dots.
+        {"Interleaved 2 of 5 at ratio 3",
+         zpl,
+         "^XA^BY2,3^FO0,0^B2N,40,N^FD1234^FS^XZ",
+         {"bars 0,0 90x40"}},
+        {"EPL Interleaved 2 of 5, wide bar given",
+         epl,
+         "N\nB0,0,0,2,2,6,40,N,\"1234\"\nP1\n",
+         {"bars 0,0 90x40"}},
+        // Version 1: 21 x 21 modules.
+        {"QR at magnification 4",
+         zpl,
+         "^XA^FO10,10^BQN,2,4^FDMA,hello^FS^XZ",
+         {"matrix 10,10 84x84"}},
+        {"EPL QR at scale 4", epl, "N\nb10,10,Q,s4,\"hello\"\nP1\n", {"matrix 10,10 84x84"}},
+        {"Data Matrix 16 x 16 of 5 dots",
+         zpl,
+         "^XA^FO0,0^BXN,5,200,16,16^FDAB^FS^XZ",
+         {"matrix 0,0 80x80"}},
+        {"Data Matrix sized by ^BY's height: 100 / 16 rows",
+         zpl,
+         "^XA^BY2,3,100^FO0,0^BXN,,200,16,16^FDAB^FS^XZ",
+         {"matrix 0,0 96x96"}},
+        // Start, two row indicators, 3 columns, stop: 17 x 6 + 18 modules;
+        // 5 rows of 6 dots.
+        {"PDF417 3 columns, 5 rows",
+         zpl,
+         "^XA^BY2^FO0,0^B7N,6,1,3,5^FDABC^FS^XZ",
+         {"matrix 0,0 240x30"}},
+        // 30 modules of 7 dots and a half module, 33 rows 6 dots apart; the
+        // rings 0.6 modules (4 dots) wide about the centre 106,99.
+        {"MaxiCode at 8 dots per mm",
+         zpl,
+         "^XA^FO0,0^BD4^FDParcel 42^FS^XZ",
+         {"matrix 0,0 213x198", "ellipse 98,91 16x16 t4", "ellipse 90,83 32x32 t4",
+          "ellipse 81,74 50x50 t4"}},
+        // 5 digits, check digit, two frame bars: 32 bars a module apart.
+        {"POSTNET", zpl, "^XA^BY2^FO0,0^BZN,40,N^FD12345^FS^XZ", {"matrix 0,0 126x40"}},
+    };
+    for (const LayoutCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto picture = read(c.language, c.text);
+        EXPECT_EQ(elementsOf(*picture), c.elements);
+        EXPECT_STREQ(picture->Omissions(), "");
+    }
+}
+
 struct SizeCase {
     const char* name;
     Language language;
@@ -289,6 +342,21 @@ TEST(LabelLayout, WhatIsNotDrawnIsReportedAndMarked) {
          "^B3 at line 2: not drawn, data not in the Code 39 character set\n"},
         {"EAN-13 letters", zpl, "^XA^FO0,0^BE^FD12AB^FS^XZ",
          "^BE at line 1: not drawn, data not digits for EAN-13\n"},
+        {"barcode not in the table, its data not drawn as text", zpl,
+         "^XA\n^FO0,0^B4N,20^FDAB^FS^XZ", "^B4 at line 2: not drawn\n"},
+        {"Data Matrix of the printer's default quality", zpl, "^XA^FO0,0^BXN,5^FDAB^FS^XZ",
+         "^BX at line 1: not drawn, Data Matrix quality 0 (ECC 200 only)\n"},
+        {"QR model 1", zpl, "^XA^FO0,0^BQN,1,4^FDMA,hello^FS^XZ",
+         "^BQ at line 1: not drawn, QR model 1\n"},
+        {"UPC-A number without the zeros UPC-E suppresses", zpl, "^XA^FO0,0^B9^FD1234512345^FS^XZ",
+         "^B9 at line 1: not drawn, data cannot be zero-suppressed to UPC-E\n"},
+        {"FNC1 inside Code 128 data", zpl, "^XA^FO0,0^BC^FDAB>8CD^FS^XZ",
+         "^BC at line 1: not drawn, FNC1 (>8) inside Code 128 data\n"},
+        {"MaxiCode mode 2 without its postal part", zpl, "^XA^FO0,0^BD2^FD001840^FS^XZ",
+         "^BD at line 1: not drawn, MaxiCode mode 2 data without its 15 characters of "
+         "class, country and postal code\n"},
+        {"EPL barcode type not in the table", epl, "N\nB0,0,0,X9,2,2,50,N,\"1\"\nP1\n",
+         "B at line 2: not drawn, barcode type not drawn here\n"},
         {"no label format", zpl, "hello", "text at line 1: not drawn, no ^XA label format in it\n"},
         {"a field past the label's edge", zpl, "^XA\n^FO2000,50^ADN^FDfar^FS^XZ",
          "^FD at line 2: not drawn, outside the label\n"},
