@@ -8,6 +8,7 @@
 #include "preview/label_readers.h"
 #include "preview/preview_words.h"
 #include "preview/text_layout.h"
+#include "preview/unreadable_parameter.h"
 #include "text/bounded_text.h"
 #include "text/message.h"
 
@@ -151,19 +152,6 @@ bool isQuiet(const char* command) {
     return false;
 }
 
-// 'parameter 2 "20x" not a number', for the first parameter that could not be read.
-void describeUnreadable(const CommandFields& p, char (&reason)[pictureMessageCapacity + 1]) {
-    const int32_t index = firstUnreadableField(p);
-    char value[24];
-    const int32_t length = p.length[index] < 20 ? p.length[index] : 20;
-    std::memcpy(value, p.start[index], static_cast<size_t>(length));
-    value[length] = '\0';
-    clearText(reason);
-    composeMessage(reason, {previewWord(previewWordParameter), index + 1, punctQuote,
-                            touching(value), touching(punctQuote), phraseNotANumber});
-    terminateText(reason);
-}
-
 // A parameter that could not be read: the label size keeps its value and
 // says so; a drawing is taken back and reported, never drawn at 0.
 void reportUnreadable(EplState& state, const CommandFields& p, const char* command, int32_t line,
@@ -172,7 +160,7 @@ void reportUnreadable(EplState& state, const CommandFields& p, const char* comma
         return;
     }
     char reason[pictureMessageCapacity + 1];
-    describeUnreadable(p, reason);
+    describeUnreadable(p, firstUnreadableField(p), reason);
     if (command[0] == 'q' || command[0] == 'Q') {
         state.picture->NoteUnread(state.picture->CurrentPlace(), reason);
         return;

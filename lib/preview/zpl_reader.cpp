@@ -8,6 +8,7 @@
 #include "preview/label_readers.h"
 #include "preview/preview_words.h"
 #include "preview/text_layout.h"
+#include "preview/unreadable_parameter.h"
 #include "preview/zpl_barcodes.h"
 #include "preview/zpl_graphics.h"
 
@@ -488,8 +489,8 @@ void applyBarcode(ZplState& state, const ZplCommand& command) {
 // ^GF draws its data, ^XG and ^IM a graphic ~DG stored: each is the field.
 void applyGraphicField(ZplState& state, const ZplCommand& command) {
     const FieldPlace place = placeOf(state, state.defaultDegrees);
-    state.failed = !drawGraphicField(*state.picture, place, command.parameters, command.count,
-                                     command.line);
+    state.failed =
+        !drawGraphicField(*state.picture, place, command.parameters, command.count, command.line);
     state.field.kind = fieldDrawn;
 }
 
@@ -617,19 +618,6 @@ void checkRanges(ZplState& state, const ZplCommand& command) {
         terminateText(text);
         state.picture->NoteFinding(noteError, command.place, text);
     }
-}
-
-// 'parameter 2 "20x" not a number'
-void describeUnreadable(const CommandFields& p, int32_t index,
-                        char (&reason)[pictureMessageCapacity + 1]) {
-    char value[24];
-    const int32_t length = p.length[index] < 20 ? p.length[index] : 20;
-    std::memcpy(value, p.start[index], static_cast<size_t>(length));
-    value[length] = '\0';
-    clearText(reason);
-    composeMessage(reason, {previewWord(previewWordParameter), index + 1, punctQuote,
-                            touching(value), touching(punctQuote), phraseNotANumber});
-    terminateText(reason);
 }
 
 // Commands that only set a value for what follows; the others belong to
