@@ -95,14 +95,18 @@ def ink_span(font, text):
 
 def scalable_ink(text, width):
     """Dots from the first ink to the last of text in the scalable font
-    whose em is width dots across."""
+    whose em is width dots across (None without PIL, whose tests skip)."""
+    if Image is None:
+        return None
     left, right = ink_span(ImageFont.truetype(PROPORTIONAL_FONT, SIZE), text)
     return (right - left) * width / SIZE
 
 
 def fixed_ink(text, width, advance):
     """The same in a fixed cell width dots wide, advance dots apart: each
-    character fills its cell's width."""
+    character fills its cell's width (None without PIL)."""
+    if Image is None:
+        return None
     font = ImageFont.truetype(MONOSPACE_FONT, SIZE)
     scale = width / font.getlength("M")
     first = ink_span(font, text[0])[0] * scale
