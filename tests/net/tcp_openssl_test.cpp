@@ -4,6 +4,7 @@
 #include "support/loopback_peer.h"
 #include "support/shown_text.h"
 #include "support/temp_folder.h"
+#include "support/wine_host.h"
 
 #include <gtest/gtest.h>
 #include <openssl/err.h>
@@ -220,7 +221,10 @@ TEST_F(TlsClientTest, HandshakeCutShortIsAFailure) {
         EXPECT_FALSE(Handshake(client, socket));
         testing::internal::GetCapturedStderr();
         const std::string message = shownMessage(client);
-        EXPECT_TRUE(startsWith(message, c.expected)) << message;
+        // Wine's server may take the reset off the socket while it watches
+        // it, and the handshake then meets an orderly close: a failure too.
+        const bool wineClose = c.reset && runningUnderWine() && startsWith(message, close);
+        EXPECT_TRUE(startsWith(message, c.expected) || wineClose) << message;
         EXPECT_EQ(message.find("ZERO_RETURN"), std::string::npos) << message;
     }
 }
