@@ -222,8 +222,10 @@ TEST_F(TlsClientTest, HandshakeCutShortIsAFailure) {
         testing::internal::GetCapturedStderr();
         const std::string message = shownMessage(client);
         // Wine's server may take the reset off the socket while it watches
-        // it, and the handshake then meets an orderly close: a failure too.
-        const bool wineClose = c.reset && runningUnderWine() && startsWith(message, close);
+        // it, and the handshake then meets an orderly close or a system
+        // error without its code: a failed handshake all the same.
+        const bool wineClose =
+            c.reset && runningUnderWine() && startsWith(message, "openssl SSL_connect failure=-1,");
         EXPECT_TRUE(startsWith(message, c.expected) || wineClose) << message;
         EXPECT_EQ(message.find("ZERO_RETURN"), std::string::npos) << message;
     }
