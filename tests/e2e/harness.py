@@ -83,6 +83,10 @@ def start_client(arguments, stdin=TERMINAL, cwd=None, env=None):
     pipe_data = None
     before_start = None
     if stdin == CLOSED:
+        if TAGWCL_WRAPPER:
+            # valgrind takes descriptor 0 for itself when it starts without
+            # one, so the program under it never sees it closed.
+            raise unittest.SkipTest("under a wrapper standard input cannot reach tagwcl closed")
         stdin_handle = None
         before_start = lambda: os.close(0)
     elif stdin == TERMINAL:
