@@ -87,6 +87,10 @@ def start_client(arguments, stdin=TERMINAL, cwd=None, env=None):
             # valgrind takes descriptor 0 for itself when it starts without
             # one, so the program under it never sees it closed.
             raise unittest.SkipTest("under a wrapper standard input cannot reach tagwcl closed")
+        if LAUNCHER:
+            # Wine hands the program a handle of its own in place of a closed
+            # descriptor 0, which cannot be told from a file on standard input.
+            raise unittest.SkipTest("under Wine standard input cannot reach tagwcl closed")
         stdin_handle = None
         before_start = lambda: os.close(0)
     elif stdin == TERMINAL:

@@ -38,10 +38,8 @@ int64_t readInputChunk(char* buffer, int64_t size) {
 }
 
 // A console program started without input has no standard handle, or one
-// the system no longer knows (GetFileType fails on it). Under Wine, a
-// descriptor 0 closed before the start is taken by Wine for its own use: the
-// program sees a disk handle that is no file (its file information cannot
-// be read, and reading it fails), which is no input either.
+// the system no longer knows (GetFileType fails on it). Any other handle,
+// a file's included, is input.
 bool standardInputOpen() {
     HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
     if (input == nullptr || input == INVALID_HANDLE_VALUE) {
@@ -52,6 +50,5 @@ bool standardInputOpen() {
     if (type == FILE_TYPE_UNKNOWN) {
         return GetLastError() == NO_ERROR;
     }
-    BY_HANDLE_FILE_INFORMATION information{};
-    return type != FILE_TYPE_DISK || GetFileInformationByHandle(input, &information) != 0;
+    return true;
 }
