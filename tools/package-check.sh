@@ -34,8 +34,12 @@ fi
 export DEBIAN_FRONTEND=noninteractive WINEDEBUG=-all
 
 server_pids=()
+wine_started=0
 cleanup() {
     local pid
+    if ((wine_started)); then
+        tools/wine-session.sh stop
+    fi
     for pid in "${server_pids[@]}"; do
         kill "$pid" 2>/dev/null || true
         wait "$pid" 2>/dev/null || true
@@ -265,6 +269,8 @@ EOF
 
     local wine
     wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
+    tools/wine-session.sh start
+    wine_started=1
     mkdir -p "$work/wine"
     echo "DW_TCP_TIMEOUT=20" >"$work/wine/dw.env"
     start_server "$work/zip-http" python3 tools/label_server.py

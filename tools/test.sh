@@ -30,6 +30,9 @@ for preset in "${presets[@]}"; do
                        "-DDW_WINDOWS_ZLIB=$(tools/zlib-windows.sh)"
                        "-DDW_WINDOWS_ZINT=$(tools/zint-windows.sh)")
         export WINEDEBUG=-all
+        # One Wine server for every test, holding none of their pipes.
+        tools/wine-session.sh start
+        trap 'tools/wine-session.sh stop' EXIT
     fi
     cmake --preset "$preset" "${extra[@]}" "${preset_extra[@]}" >/dev/null
     cmake --build --preset "$preset"
