@@ -9,7 +9,6 @@ import pty
 import shlex
 import queue
 import shutil
-import signal
 import socket
 import ssl
 import subprocess
@@ -222,15 +221,21 @@ class LabelServer:
         return sorted(self.spool.glob("job-*"))
 
     def stop(self):
-        if self.process.poll() is None:
-            self.process.send_signal(signal.SIGTERM)
-            try:
-                self.process.wait(timeout=WAIT_SECONDS)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
+        end_process(self.process)
         for stream in (self.process.stdout, self.process.stderr):
             stream.close()
+
+
+def end_process(process):
+    """Asks a server process to end (SIGTERM) and waits for it; kills it if
+    it is still there after WAIT_SECONDS."""
+    if process.poll() is None:
+        process.terminate()
+        try:
+            process.wait(timeout=WAIT_SECONDS)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
 
 
 def http_reply(body, status="200 OK", line_end=b"\r\n", length=True):

@@ -15,7 +15,7 @@ import time
 import unittest
 import urllib.request
 
-from harness import WAIT_SECONDS, ClientTestCase, LabelServer, unused_port
+from harness import WAIT_SECONDS, ClientTestCase, LabelServer, end_process, unused_port
 from peers import RecordingPrinter, host_status
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[2] / "tools"))
@@ -278,13 +278,7 @@ class PrivateCups:
         return done
 
     def stop(self):
-        if self.process.poll() is None:
-            self.process.terminate()
-            try:
-                self.process.wait(timeout=WAIT_SECONDS)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
+        end_process(self.process)
         self.log.close()
         shutil.rmtree(self.folder, True)
 

@@ -17,6 +17,7 @@ sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[2] / "tools"))
 
 import label_printers  # noqa: E402
 import label_server  # noqa: E402
+from harness import WAIT_SECONDS, end_process  # noqa: E402
 import label_spool  # noqa: E402
 
 
@@ -166,8 +167,6 @@ class Numbering(unittest.TestCase):
         self.assertUntouched(["job-0001-ascii.txt"])
 
 
-WAIT_SECONDS = 10
-
 
 class ServerProcess:
     """tools/label_server.py as a child process with the given options; its
@@ -188,13 +187,7 @@ class ServerProcess:
         return self.log_path.read_text(errors="replace")
 
     def stop(self):
-        if self.process.poll() is None:
-            self.process.terminate()
-        try:
-            self.process.wait(timeout=WAIT_SECONDS)
-        except subprocess.TimeoutExpired:
-            self.process.kill()
-            self.process.wait()
+        end_process(self.process)
         self.process.stdout.close()
         self.log_file.close()
 

@@ -12,7 +12,6 @@ import os
 import pathlib
 import random
 import shutil
-import signal
 import socket
 import subprocess
 import sys
@@ -20,7 +19,7 @@ import tempfile
 import time
 import unittest
 
-from harness import WAIT_SECONDS, ClientTestCase, LabelServer, unused_port
+from harness import WAIT_SECONDS, ClientTestCase, LabelServer, end_process, unused_port
 from tls_certificates import CertificateAuthority
 
 IN_CI = os.environ.get("CI") == "true"
@@ -91,13 +90,7 @@ class WebServer:
         return "\n".join(texts)[-3000:]
 
     def stop(self):
-        if self.process.poll() is None:
-            self.process.send_signal(signal.SIGTERM)
-            try:
-                self.process.wait(timeout=WAIT_SECONDS)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
+        end_process(self.process)
 
     @classmethod
     def version(cls):
