@@ -18,29 +18,31 @@ void trim(const char*& start, int32_t& length) {
 // Larger values than any label has are held at a million dots.
 constexpr int64_t largestValue = 1000000;
 
+// A number as a parameter writes it: sign, whole part, digits after the point.
+struct Decimal {
+    int64_t whole = 0;
+    double fraction = 0;
+    bool negative = false;
+};
+
 // A sign, digits and an optional decimal part with at least one digit in
-// all: "12", "-3", "203.2", ".5", "7.". Whole part and fraction go to
-// *whole and *fraction (the fraction as digits after the point).
-bool readDecimal(const char* text, int32_t length, int64_t* whole, double* fraction,
-                 bool* negative) {
+// all: "12", "-3", "203.2", ".5", "7.".
+bool readDecimal(const char* text, int32_t length, Decimal& number) {
     int32_t at = 0;
-    *negative = false;
     if (length > 0 && (text[0] == '-' || text[0] == '+')) {
-        *negative = text[0] == '-';
+        number.negative = text[0] == '-';
         at = 1;
     }
     int32_t digits = 0;
-    *whole = 0;
-    *fraction = 0;
     for (; at < length && isDigit(text[at]); at++, digits++) {
-        *whole = *whole * 10 + (text[at] - '0');
-        *whole = *whole > largestValue ? largestValue : *whole;
+        number.whole = number.whole * 10 + (text[at] - '0');
+        number.whole = number.whole > largestValue ? largestValue : number.whole;
     }
     if (at < length && text[at] == '.') {
         double scale = 1;
         for (at++; at < length && isDigit(text[at]); at++, digits++) {
             scale /= 10;
-            *fraction += (text[at] - '0') * scale;
+            number.fraction += (text[at] - '0') * scale;
         }
     }
     return digits > 0 && at == length;
@@ -52,6 +54,19 @@ bool missing(const CommandFields& fields, int32_t index) {
 
 void markUnreadable(const CommandFields& fields, int32_t index) {
     fields.unreadable |= 1U << static_cast<uint32_t>(index);
+}
+
+// The number in a field: false when the field is empty or missing, or when
+// it is no number (the field is then marked unreadable).
+bool readField(const CommandFields& fields, int32_t index, Decimal& number) {
+    if (missing(fields, index)) {
+        return false;
+    }
+    if (!readDecimal(fields.start[index], fields.length[index], number)) {
+        markUnreadable(fields, index);
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -74,32 +89,20 @@ CommandFields splitCommandFields(const char* text, int32_t count) {
 }
 
 int32_t fieldNumber(const CommandFields& fields, int32_t index, int32_t fallback) {
-    if (missing(fields, index)) {
+    Decimal number;
+    if (!readField(fields, index, number)) {
         return fallback;
     }
-    int64_t whole = 0;
-    double fraction = 0;
-    bool negative = false;
-    if (!readDecimal(fields.start[index], fields.length[index], &whole, &fraction, &negative)) {
-        markUnreadable(fields, index);
-        return fallback;
-    }
-    return static_cast<int32_t>(negative ? -whole : whole);
+    return static_cast<int32_t>(number.negative ? -number.whole : number.whole);
 }
 
 double fieldReal(const CommandFields& fields, int32_t index, double fallback) {
-    if (missing(fields, index)) {
+    Decimal number;
+    if (!readField(fields, index, number)) {
         return fallback;
     }
-    int64_t whole = 0;
-    double fraction = 0;
-    bool negative = false;
-    if (!readDecimal(fields.start[index], fields.length[index], &whole, &fraction, &negative)) {
-        markUnreadable(fields, index);
-        return fallback;
-    }
-    const double value = static_cast<double>(whole) + fraction;
-    return negative ? -value : value;
+    const double value = static_cast<double>(number.whole) + number.fraction;
+    return number.negative ? -value : value;
 }
 
 char fieldLetter(const CommandFields& fields, int32_t index, char fallback) {
