@@ -1,6 +1,7 @@
 #include "preview/text_layout.h"
 
 #include "preview/field_text.h"
+#include "preview/number_range.h"
 #include "preview/text_measure.h"
 
 #include <cmath>
@@ -15,10 +16,6 @@ constexpr int32_t largestLineGap = 9999;
 constexpr int32_t largestIndent = 9999;
 constexpr int32_t largestBlockWidth = 32000;
 constexpr int64_t farthestDot = 1000000000;
-
-int32_t clampTo(int32_t value, int32_t lowest, int32_t highest) {
-    return value < lowest ? lowest : (value > highest ? highest : value);
-}
 
 int32_t placeDots(int64_t dots) {
     return static_cast<int32_t>(dots < -farthestDot ? -farthestDot

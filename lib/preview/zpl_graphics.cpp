@@ -2,6 +2,7 @@
 
 #include "preview/command_fields.h"
 #include "preview/graphic_data.h"
+#include "preview/number_range.h"
 
 #include <cstring>
 
@@ -18,10 +19,6 @@ int32_t afterComma(const char* text, int32_t count, int32_t nth) {
         }
     }
     return -1;
-}
-
-int32_t clampTo(int32_t value, int32_t lowest, int32_t highest) {
-    return value < lowest ? lowest : (value > highest ? highest : value);
 }
 
 // A white bitmap of total bytes cut to whole rows of bytesPerRow, its bits

@@ -6,6 +6,7 @@
 #include "preview/field_layout.h"
 #include "preview/field_text.h"
 #include "preview/label_readers.h"
+#include "preview/number_range.h"
 #include "preview/preview_words.h"
 #include "preview/text_layout.h"
 #include "preview/unreadable_parameter.h"
@@ -252,8 +253,8 @@ void drawBox(ZplState& state, const CommandFields& p, bool ellipse, bool circle)
     }
     // ^GBw,h,t,c,r  ^GEw,h,t,c  ^GCd,t,c: the sides are never below the thickness.
     const int32_t thicknessAt = circle ? 1 : 2;
-    const int32_t thickness =
-        fieldNumber(p, thicknessAt, 1) < 1 ? 1 : fieldNumber(p, thicknessAt, 1);
+    const int32_t givenThickness = fieldNumber(p, thicknessAt, 1);
+    const int32_t thickness = givenThickness < 1 ? 1 : givenThickness;
     int32_t width = fieldNumber(p, 0, thickness);
     int32_t height = circle ? width : fieldNumber(p, 1, thickness);
     width = width < thickness ? thickness : width;
@@ -268,7 +269,7 @@ void drawBox(ZplState& state, const CommandFields& p, bool ellipse, bool circle)
     element->reverse = state.field.reverse;
     if (!ellipse) {
         const int32_t rounding = fieldNumber(p, 4, 0);
-        element->rounding = (shorter / 2) * (rounding < 0 ? 0 : (rounding > 8 ? 8 : rounding)) / 8;
+        element->rounding = (shorter / 2) * clampTo(rounding, 0, 8) / 8;
     }
     state.field.kind = fieldDrawn;
 }
@@ -305,7 +306,7 @@ void setFieldParameters(Field& field, const CommandFields& p) {
     field.block.vertical = direction == 'V' ? 1 : 0;
     field.reversed = direction == 'R';
     const int32_t gap = fieldNumber(p, 1, 0);
-    field.characterGap = gap < 0 ? 0 : (gap > 9999 ? 9999 : gap);
+    field.characterGap = clampTo(gap, 0, 9999);
 }
 
 // ^TBo,w,h: a text block w x h dots whose lines past its height are cut.
@@ -475,7 +476,7 @@ void applyCircle(ZplState& state, const ZplCommand& command) {
 void applyBarDefaults(ZplState& state, const ZplCommand& command) {
     const CommandFields& p = command.p;
     const int32_t width = fieldNumber(p, 0, state.moduleWidth);
-    state.moduleWidth = width < 1 ? 1 : (width > 10 ? 10 : width);
+    state.moduleWidth = clampTo(width, 1, 10);
     const double ratio = fieldReal(p, 1, state.ratio);
     state.ratio = ratio < 2.0 ? 2.0 : (ratio > 3.0 ? 3.0 : ratio);
     state.barHeight = fieldNumber(p, 2, state.barHeight);
