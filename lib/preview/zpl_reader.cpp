@@ -131,7 +131,8 @@ void reverseCharacters(const char* text, int32_t count, char* target) {
     }
 }
 
-void drawText(ZplState& state, const char* data, int32_t count) {
+// The field's text drawn; extent receives the lines it needed and had.
+void drawText(ZplState& state, const char* data, int32_t count, TextFieldExtent& extent) {
     Field& field = state.field;
     const char font = field.fontName != 0 ? field.fontName : state.defaultFont;
     const bool own = field.fontName != 0;
@@ -152,7 +153,6 @@ void drawText(ZplState& state, const char* data, int32_t count) {
         block.dropExtra = 1;
     }
     const int32_t degrees = field.degrees >= 0 ? field.degrees : state.defaultDegrees;
-    TextFieldExtent extent{};
     state.failed = !layoutText(*state.picture, placeOf(state, degrees), cell,
                                field.reversed ? turned : shown, length, block, &extent);
     const LabelSheet& label = state.picture->Label(state.picture->LabelCount() - 1);
@@ -175,19 +175,21 @@ void drawBarcode(ZplState& state, const char* data, int32_t count) {
         !drawBarcodeField(*state.picture, placeOf(state, degrees), request, name, field.line);
 }
 
-// A text in a block that needs more lines than the block holds: the layout
-// prints the lines past the last one over it, one element each.
-void checkBlockLines(ZplState& state, int32_t firstElement) {
+// A text in a ^FB block that needs more lines than the block holds: the
+// layout prints the lines past the last one over it, as the printer does. A
+// ^TB block cuts them, also as the printer does: no finding.
+void checkBlockLines(ZplState& state, const TextFieldExtent& extent) {
     const Field& field = state.field;
-    const int32_t lines = state.picture->ElementTotal() - firstElement;
-    if (field.block.width <= 0 || lines <= field.block.maxLines) {
+    if (field.block.width <= 0 || field.textBoxHeight > 0 ||
+        extent.linesNeeded <= extent.linesAvailable) {
         return;
     }
     char text[pictureMessageCapacity + 1];
     clearText(text);
     composeMessage(text,
-                   {menuText, previewWord(previewWordNeeds), lines, previewWord(previewWordLines),
-                    touching(punctComma), previewWord(previewWordBlockHolds), field.block.maxLines,
+                   {menuText, previewWord(previewWordNeeds), extent.linesNeeded,
+                    previewWord(previewWordLines), touching(punctComma),
+                    previewWord(previewWordBlockHolds), extent.linesAvailable,
                     touching(punctComma), previewWord(previewWordOverprint)});
     terminateText(text);
     state.picture->NoteFinding(noteError, field.blockPlace, text);
@@ -234,9 +236,9 @@ void finishField(ZplState& state) {
         }
         count = cutAtZeroByte(state, data, count);
         if (field.kind == fieldText) {
-            const int32_t first = state.picture->ElementTotal();
-            drawText(state, data, count);
-            checkBlockLines(state, first);
+            TextFieldExtent extent{};
+            drawText(state, data, count, extent);
+            checkBlockLines(state, extent);
         } else {
             drawBarcode(state, data, count);
         }

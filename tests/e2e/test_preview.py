@@ -299,6 +299,13 @@ class Check(ClientTestCase):
          b"^XA\n^FO10,10^FB200,1^ADN,18,10^FDone two three four five^FS^XZ",
          ["-:2:9: error: text needs 2 lines, the block holds 1, the rest prints over its "
           "last line [^FB]"]),
+        ("a ^TB block cuts its extra lines, as the printer does: no finding", ["-zpl"],
+         b"^XA\n^FO10,10^TBN,200,40^ADN^FDA\\&B^FS^XZ", []),
+        ("^FB holding no line is taken as one", ["-zpl"],
+         b"^XA\n^FO10,10^FB200,0^ADN^FDA\\&B^FS^XZ",
+         ["-:2:9: error: parameter 2 is 0, out of range 1 to 9999 [^FB]",
+          "-:2:9: error: text needs 2 lines, the block holds 1, the rest prints over its "
+          "last line [^FB]"]),
         ("^FD without ^FS before the next field", ["-zpl"],
          b"^XA\n^FO10,10^FDno end\n^FO10,50^FDok^FS^XZ",
          ["-:2:9: error: field data without ^FS before the next field [^FD]"]),
