@@ -10,6 +10,7 @@
 #include "console/standard_input.h"
 #include "file/file_messages.h"
 #include "platform/exact_file.h"
+#include "platform/runtime_files.h"
 #include "preview/label_preview.h"
 #include "preview/preview_words.h"
 #include "text/bounded_text.h"
@@ -38,8 +39,12 @@ bool writePicture(const char* name, dwBufferDynamic& svg, char* message) {
     uint32_t length = 0;
     const char* contents = svg.Contents(&length);
     if (toStandardOutput(name)) {
-        dwConsoleSupport console;
-        console.Print(contents);
+        // A picture cut short on standard output (a full disk, a closed
+        // pipe) fails the run as it does in a file.
+        if (std::fwrite(contents, 1, length, stdout) != length || std::fflush(stdout) != 0) {
+            composeFailureOnName(message, labelCreate, lastErrorNumber(), name);
+            return false;
+        }
         return true;
     }
     const int32_t error = writeExactFile(name, contents, length);

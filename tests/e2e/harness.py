@@ -75,6 +75,13 @@ def client_environment(extra=None):
     return environment
 
 
+def client_command(arguments):
+    """The command line that runs tagwcl with arguments, under the wrapper
+    and the launcher when there are."""
+    launcher = [LAUNCHER] if LAUNCHER else []
+    return [*TAGWCL_WRAPPER, *launcher, TAGWCL, *arguments]
+
+
 def start_client(arguments, stdin=TERMINAL, cwd=None, env=None):
     """Starts tagwcl. stdin: TERMINAL, CLOSED, bytes for a pipe, a path for a
     file, or None for /dev/null. Returns (process, terminal master fd or None)."""
@@ -102,8 +109,7 @@ def start_client(arguments, stdin=TERMINAL, cwd=None, env=None):
         stdin_handle = subprocess.DEVNULL
     else:
         stdin_handle = open(stdin, "rb")
-    command = [*TAGWCL_WRAPPER, LAUNCHER, TAGWCL] if LAUNCHER else [*TAGWCL_WRAPPER, TAGWCL]
-    process = subprocess.Popen([*command, *arguments], stdin=stdin_handle, stdout=subprocess.PIPE,
+    process = subprocess.Popen(client_command(arguments), stdin=stdin_handle, stdout=subprocess.PIPE,
                                stderr=subprocess.PIPE, cwd=cwd, env=client_environment(env),
                                preexec_fn=before_start)
     if stdin == TERMINAL:

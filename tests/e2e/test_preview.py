@@ -15,7 +15,8 @@ import sys
 import unittest
 import xml.etree.ElementTree as ElementTree
 
-from harness import LAUNCHER, SOURCE_ROOT, TERMINAL, ClientTestCase
+from harness import (LAUNCHER, RUN_SECONDS, SOURCE_ROOT, TERMINAL, ClientTestCase,
+                     client_command, client_environment)
 
 try:
     from PIL import Image, ImageChops, ImageFilter, ImageFont
@@ -237,6 +238,15 @@ class PreviewCommandLine(ClientTestCase):
                 root = ElementTree.fromstring(result.output)
                 self.assertEqual(root.get("viewBox"), view)
                 self.assertEqual(result.errors, b"")
+
+    def test_picture_cut_short_on_standard_output_fails(self):
+        # A full disk behind standard output: the run fails, as with a file.
+        with open("/dev/full", "wb") as full:
+            done = subprocess.run(client_command(["--preview=-", "HELLO"]),
+                                  stdin=subprocess.DEVNULL, stdout=full, stderr=subprocess.PIPE,
+                                  cwd=self.folder, env=client_environment(), timeout=RUN_SECONDS,
+                                  check=False)
+        self.assertEqual(done.returncode, 1, done)
 
     def test_not_drawn_is_reported_with_its_line(self):
         label = b"^XA\n^FO10,10^FDshown^FS\n^FO10,60\n^GFC,2,2,1,\x01\x02^FS\n^XZ\n"
