@@ -127,6 +127,9 @@ class jtClient {
     [[nodiscard]] bool FetchLabelLine(int32_t operand, int32_t lineNumber, char* argument);
     // "/" and the escaped line into the label data; a blank line goes as "%20".
     [[nodiscard]] bool AddLabelLine(char* argument, dwBufferDynamic& labelData);
+    // All of standard input, in a block the caller releases; null with the
+    // message, "no text to print" for an empty input.
+    [[nodiscard]] char* ReadLabelInput(int32_t* length);
     // All of standard input, escaped or as a base64 job, after "/".
     [[nodiscard]] bool AddStandardInput(dwBufferDynamic& labelData);
     // The page-printer job: "/base64:" and the URL-safe base64 of the bytes.

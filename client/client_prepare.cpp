@@ -82,14 +82,19 @@ bool jtClient::AddPrintJob(char* job, int32_t length, dwBufferDynamic& labelData
 
 // An empty input gives no block and leaves the message area blank: there is
 // nothing to print, and the run says so rather than end on a bare "0".
+char* jtClient::ReadLabelInput(int32_t* length) {
+    clearText(message);
+    char* input = readStandardInput(length, message, false);
+    if (input == nullptr && isBlank(message)) {
+        composeNoTextToPrint(message);
+    }
+    return input;
+}
+
 bool jtClient::AddStandardInput(dwBufferDynamic& labelData) {
     int32_t length = 0;
-    clearText(message);
-    char* input = readStandardInput(&length, message, false);
+    char* input = ReadLabelInput(&length);
     if (input == nullptr) {
-        if (isBlank(message)) {
-            composeNoTextToPrint(message);
-        }
         return false;
     }
     if (options.formatNumber == formatPage) {

@@ -7,7 +7,6 @@
 #include "client.h"
 
 #include "console/console_support.h"
-#include "console/standard_input.h"
 #include "file/file_messages.h"
 #include "platform/exact_file.h"
 #include "platform/runtime_files.h"
@@ -109,7 +108,7 @@ bool jtClient::RunPreview() {
     ok = ok && ChooseStandardInput(labelLines, &fromInput);
     if (ok && fromInput) {
         int32_t length = 0;
-        char* input = readStandardInput(&length, message, false);
+        char* input = ReadLabelInput(&length);
         ok = input != nullptr &&
              labelText.Add(input, static_cast<uint32_t>(length), nullptr, nullptr);
         releaseBlock(input);

@@ -209,6 +209,7 @@ class PreviewCommandLine(ClientTestCase):
             ("lines with a pipe", ["--preview=l.svg", "line"], b"data",
              "0can not use text arguments with stdin"),
             ("nothing to draw", ["--preview=l.svg"], TERMINAL, "0no text to print"),
+            ("an empty file to draw", ["--preview=l.svg"], b"", "0no text to print"),
         ]
         for name, arguments, stdin, line in cases:
             with self.subTest(name):
