@@ -225,7 +225,7 @@ bool jtClient::TakeDotsPerMm(const char* value, int32_t) {
 // refused rather than read as best it can: "--timeout=0x2 is not a whole
 // number of seconds from 0 to 2147482".
 bool jtClient::TakeTimeout(const char* value, int32_t) {
-    if (value[0] == '\0' || !isWholeTimeoutSeconds(value)) {
+    if (!isWholeTimeoutSeconds(value)) {
         composeMessage(message,
                        {"--timeout", touching(punctEquals), touching(value), wordIs, wordNot, wordA,
                         "whole number of seconds from 0 to", maxTcpTimeoutSeconds});

@@ -86,7 +86,6 @@ bool jtClient::RunPreview() {
     char argument[argumentCapacity + 1];
     dwBufferDynamic labelText;
     const int32_t labelLines = options.operandCount;
-    int32_t lineArguments[lastArgumentLooked] = {}; // the argument of each label line
     bool ok = true;
     if (options.checkWanted != 0 && toStandardOutput(options.previewFile)) {
         composeMessage(message,
@@ -95,7 +94,6 @@ bool jtClient::RunPreview() {
     }
     // As in a real run: the same limits, trailing blanks cut, leading ones kept.
     for (int32_t line = 1; ok && line <= labelLines; line++) {
-        lineArguments[line - 1] = options.operands[line - 1];
         ok = FetchLabelLine(line - 1, line, argument);
         terminateText(argument);
         ok = ok && labelText.AddText(argument, message, 0) && labelText.AddText("\n", message, 0);
@@ -115,7 +113,7 @@ bool jtClient::RunPreview() {
     }
     if (ok && options.checkWanted != 0) {
         bool clean = false;
-        ok = CheckLabelText(labelText, fromInput ? nullptr : lineArguments, &clean);
+        ok = CheckLabelText(labelText, fromInput ? nullptr : options.operands, &clean);
         if (ok) {
             return clean; // the findings say it all; no result line
         }
@@ -145,11 +143,7 @@ bool jtClient::CheckLabelText(dwBufferDynamic& labelText, const int32_t* lineArg
     }
     dwBufferDynamic output;
     const char* lines = findings.Length() > 0 ? findings.Contents(nullptr) : "";
-    int32_t labelLines = 0;
-    while (lineArguments != nullptr && labelLines < lastArgumentLooked &&
-           lineArguments[labelLines] != 0) {
-        labelLines++;
-    }
+    const int32_t labelLines = lineArguments != nullptr ? options.operandCount : 0;
     for (const char* line = lines; *line != '\0';) {
         if (!addSourcedFinding(line, lineArguments, labelLines, output, message)) {
             return false;
