@@ -46,8 +46,7 @@ struct Field {
     int32_t characterGap;  // ^FP: dots after every character
     uint32_t kind;
     const Symbology* symbology; // fieldBarcode: its row of the table
-    CommandFields barcode;      // the barcode command's parameters
-    char barcodeText[64];       // their text, which barcode points into
+    CommandFields barcode;      // the barcode command's parameters, in the label text
     const char* data;           // not owned: the ^FD text in the label text
     int32_t dataLength;
     int32_t line;           // of the field's first command
@@ -281,10 +280,7 @@ void startBarcode(ZplState& state, const Symbology* symbology, const char* param
     Field& field = state.field;
     field.kind = fieldBarcode;
     field.symbology = symbology;
-    const int32_t kept = count < 63 ? count : 63;
-    std::memcpy(field.barcodeText, parameters, static_cast<size_t>(kept));
-    field.barcodeText[kept] = '\0';
-    field.barcode = splitCommandFields(field.barcodeText, kept);
+    field.barcode = splitCommandFields(parameters, count);
 }
 
 // The origin with the label home, shift and top; a sum past the printer's

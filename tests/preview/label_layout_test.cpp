@@ -185,6 +185,11 @@ TEST(LabelLayout, CommandsGiveTheirElements) {
          zpl,
          "^XA^BY2^FO10,20^BCN,50,Y^FDAB^FS^XZ",
          {"bars 10,20 114x50", "text 55,70 24x18 'AB'"}},
+        {"barcode parameters read however long they are written",
+         zpl,
+         "^XA^BY2^FO10,20^BCN,50                                                            ,Y"
+         "^FDAB^FS^XZ",
+         {"bars 10,20 114x50", "text 55,70 24x18 'AB'"}},
         // Start C, 12, 34, 56, 78, check, stop: 6 x 11 + 13 modules.
         {"Code 128 digit pairs",
          zpl,
