@@ -277,6 +277,11 @@ class LabelHandler(http.server.BaseHTTPRequestHandler):
                                  self.server.request_deadline)
                 self.close_connection = True
                 return
+            if not self.raw_requestline.endswith(b"\n"):
+                # The client ended its sending mid-line: the request may be cut.
+                self.log_message("request line cut off; dropped, nothing spooled")
+                self.close_connection = True
+                return
             if self.command != "GET":
                 self.send_error(501)
                 return

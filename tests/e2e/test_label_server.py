@@ -239,10 +239,15 @@ class Served(unittest.TestCase):
              b"0bad request path"),
             # A line that is no request gets the bare page of an HTTP/0.9 answer.
             ("not a request line", b"hello\r\n\r\n", b"<!DOCTYPE", b"Error code: 400"),
+            # The client ends its sending in the middle of the line: no answer.
+            ("request line cut off", b"GET /zpl/^XA/^FDHello+wor", b"", None),
         ]
         for name, request, status, body in cases:
             with self.subTest(name):
                 reply = self.exchange(request)
+                if not status:
+                    self.assertEqual(reply, b"")
+                    continue
                 self.assertTrue(reply.startswith(status), reply)
                 if status == b"<!DOCTYPE":
                     self.assertIn(body, reply)
@@ -250,6 +255,7 @@ class Served(unittest.TestCase):
                 if body is not None:
                     self.assertEqual(reply.split(b"\r\n\r\n", 1)[1][:len(body)], body, reply)
         self.assertEqual(len(list((self.folder / "spool").glob("job-*"))), 1)
+        self.assertIn("request line cut off; dropped, nothing spooled", self.server.log())
         self.assertLogClean()
 
     def test_tls_on_the_http_port_is_logged_as_such(self):
