@@ -42,7 +42,7 @@ class Service(unittest.TestCase):
         self.folder = pathlib.Path(tempfile.mkdtemp(prefix="label-server-test."))
         self.addCleanup(shutil.rmtree, self.folder, True)
         printers = {name: label_printers.SpoolPrinter(name, self.folder)
-                    for name in ("labels", "HP4")}
+                    for name in ("labels", "HP4", "Drücker")}
         self.service = label_server.LabelService(label_spool.Spool(self.folder), printers)
 
     def spooled(self):
@@ -59,6 +59,9 @@ class Service(unittest.TestCase):
              b"\xfb\xff"),
             ("/ascii/a?b/c?", "1accepted ascii, 3 lines, spooled job-0006-ascii.txt",
              b"a\nb\nc\n"),
+            # A file name the spool reads back as a job: ASCII only.
+            ("/print-Dr%C3%BCcker/base64:aGVsbG8",
+             "1accepted job for Drücker, 5 bytes, spooled job-0007-Dr_cker.prn", b"hello"),
         ]
         for path, answer, content in cases:
             with self.subTest(path):
