@@ -205,11 +205,19 @@ class LabelService:
         try:
             where = target.deliver(job)
         except label_printers.PrintFailure as failure:
-            self.spool.set_state(name, label_spool.FAILED, str(failure), printer)
+            self.keep_state(name, label_spool.FAILED, str(failure), printer)
             raise Refusal(str(failure)) from None
         done = label_spool.SPOOLED if target.kind == "spool" else label_spool.SENT
-        self.spool.set_state(name, done, where, printer)
+        self.keep_state(name, done, where, printer)
         return where
+
+    def keep_state(self, name, state, reason, printer):
+        # A state that can not be written is logged, not answered: the answer
+        # follows what the printer did, or the client's retry prints twice.
+        try:
+            self.spool.set_state(name, state, reason, printer)
+        except OSError as error:
+            print(f"job {name}: state not kept: {error}", file=sys.stderr, flush=True)
 
 
 class RequestDeadline:

@@ -2,6 +2,8 @@
 sockets (what it accepts, what it spools, how it refuses), and the server
 process itself over loopback (its HTTP answers, its limits, its log)."""
 
+import contextlib
+import io
 import pathlib
 import select
 import shutil
@@ -104,10 +106,44 @@ class Service(unittest.TestCase):
         self.assertEqual((elsewhere / "job-0001-ascii.txt").read_bytes(), b"a\n")
         self.assertEqual((self.folder / "job-0001-ascii.txt").read_bytes(), b"a\n")
 
+    def test_a_state_not_written_leaves_the_answer_to_the_printer(self):
+        cases = [
+            ("taken", None, "1accepted job for HP4, 3 bytes, sent to HP4"),
+            ("not taken", "paper out", "0printer HP4: paper out"),
+        ]
+        for name, failure, answer in cases:
+            with self.subTest(name):
+                spool = label_spool.Spool(self.folder / name)
+                printer = StateBlockingPrinter("HP4", spool, failure)
+                service = label_server.LabelService(spool, {"HP4": printer})
+                log = io.StringIO()
+                with contextlib.redirect_stderr(log):
+                    self.assertEqual(service.answer("/print-HP4/base64:TWFu"), answer)
+                self.assertRegex(log.getvalue(),
+                                 r"^job job-0001-HP4\.prn: state not kept: .*directory")
+
     def test_numbering_goes_on_after_a_restart(self):
         self.service.answer("/ascii/a")
         again = label_server.LabelService(label_spool.Spool(self.folder))
         self.assertIn("job-0002-ascii.txt", again.answer("/ascii/b"))
+
+
+class StateBlockingPrinter(label_printers.Printer):
+    """Takes a job, or fails it with the given reason, and leaves a folder
+    where the job's state file goes, so that writing the state fails."""
+
+    def __init__(self, name, spool, failure):
+        super().__init__(name, "")
+        self.spool = spool
+        self.failure_reason = failure
+
+    def deliver(self, job):
+        state = self.spool.state_path(job.path.name)
+        state.unlink()
+        state.mkdir()
+        if self.failure_reason:
+            raise self.failure(self.failure_reason)
+        return f"sent to {self.name}"
 
 
 class Numbering(unittest.TestCase):
