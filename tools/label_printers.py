@@ -12,12 +12,15 @@ raises PrintFailure with the reason; nothing from a request ever becomes a
 host, a path, a queue name or an argument: those come from the list only.
 """
 
+import fcntl
 import os
 import pathlib
 import re
 import shutil
 import socket
+import struct
 import subprocess
+import termios
 import threading
 import urllib.parse
 
@@ -169,13 +172,26 @@ class SocketPrinter(Printer):
             connection.settimeout(SEND_SECONDS)
             try:
                 connection.sendall(data)
+            except socket.timeout:
+                raise self.failure("the printer stopped taking the job: not all of it taken"
+                                   f" within {SEND_SECONDS} s") from None
+            except OSError as error:
+                raise self.failure("connection lost while sending: " + reason_of(error)) from None
+            try:
                 connection.shutdown(socket.SHUT_WR)
                 while connection.recv(4096):
                     pass
             except socket.timeout:
-                raise self.failure(f"no end of the connection within {SEND_SECONDS} s") from None
+                raise self.failure("every byte sent, but the printer did not end the connection"
+                                   f" within {SEND_SECONDS} s (the job may print)") from None
             except OSError as error:
                 raise self.failure("connection lost while sending: " + reason_of(error)) from None
+            # A printer may end the connection before the last bytes reach it:
+            # they are still in the system's queue, sent and not acknowledged.
+            untaken = unacknowledged_bytes(connection)
+            if untaken > 1:  # our own end of the connection may count as one
+                raise self.failure(f"the printer ended the connection with {untaken} bytes"
+                                   " of the job not taken")
 
 
 class CupsPrinter(Printer):
@@ -298,6 +314,18 @@ def cups_module():
 def ipp_reason(error):
     # IPPError carries (status, text); RuntimeError a text.
     return str(error.args[-1]) if error.args else str(error)
+
+
+def unacknowledged_bytes(connection):
+    """The bytes of a connection the other side has not acknowledged, or 0
+    where the system does not tell."""
+    request = getattr(termios, "TIOCOUTQ", None)
+    if request is None:
+        return 0
+    try:
+        return struct.unpack("i", fcntl.ioctl(connection, request, b"\0" * 4))[0]
+    except OSError:
+        return 0
 
 
 def reason_of(error):
