@@ -11,13 +11,13 @@ import socket
 import subprocess
 import sys
 import tempfile
-import threading
 import time
 import unittest
 from unittest import mock
 import urllib.request
 
-from harness import WAIT_SECONDS, ClientTestCase, LabelServer, end_process, unused_port
+from harness import (WAIT_SECONDS, ClientTestCase, LabelServer, Peer, end_process,
+                     unused_port)
 from peers import RecordingPrinter, host_status
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[2] / "tools"))
@@ -108,42 +108,19 @@ class HostStatus(unittest.TestCase):
                 self.assertEqual(label_printers.host_status_problems(answer), problems)
 
 
-class OnePeer:
-    """One connection on 127.0.0.1 that behaves as told: "read" reads to the
-    end and closes, "hold" reads to the end and keeps the connection, "stall"
-    reads nothing and keeps it, "end unread" ends its side at once and reads
-    nothing (its receive buffer is small, so most of a job stays unacknowledged)."""
+def read_to_end(peer, connection):
+    while connection.recv(65536):
+        pass
 
-    def __init__(self, behaviour):
-        self.behaviour = behaviour
-        self.listener = socket.socket()
-        self.listener.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 1024)
-        self.listener.bind(("127.0.0.1", 0))
-        self.listener.listen(1)
-        self.port = self.listener.getsockname()[1]
-        self.connection = None
-        self.thread = threading.Thread(target=self._serve, daemon=True)
-        self.thread.start()
 
-    def _serve(self):
-        self.connection = self.listener.accept()[0]
-        self.connection.settimeout(WAIT_SECONDS)
-        try:
-            if self.behaviour == "end unread":
-                self.connection.shutdown(socket.SHUT_WR)
-            elif self.behaviour in ("read", "hold"):
-                while self.connection.recv(65536):
-                    pass
-                if self.behaviour == "read":
-                    self.connection.close()
-        except OSError:
-            pass
+def read_and_hold(peer, connection):
+    read_to_end(peer, connection)
+    peer.hold()
 
-    def stop(self):
-        self.listener.close()
-        self.thread.join(WAIT_SECONDS)
-        if self.connection is not None:
-            self.connection.close()
+
+def end_unread(peer, connection):
+    connection.shutdown(socket.SHUT_WR)
+    peer.hold()
 
 
 class SocketSend(unittest.TestCase):
@@ -151,19 +128,21 @@ class SocketSend(unittest.TestCase):
 
     def test_how_the_connection_ended(self):
         cases = [
-            ("read and closed", "read", 20000, None),
-            ("stopped taking the job", "stall", 64 << 20,
+            ("read and closed", read_to_end, 20000, None),
+            ("stopped taking the job", lambda peer, connection: peer.hold(), 64 << 20,
              "printer dock-3: the printer stopped taking the job: not all of it taken within 1 s"),
-            ("took it and kept the connection", "hold", 20000,
+            ("took it and kept the connection", read_and_hold, 20000,
              "printer dock-3: every byte sent, but the printer did not end the connection"
              " within 1 s (the job may print)"),
-            ("ended before taking it", "end unread", 20000,
+            # Its receive buffer is small: most of the job stays unacknowledged.
+            ("ended before taking it", end_unread, 20000,
              "printer dock-3: the printer ended the connection with "),
         ]
         for name, behaviour, size, failure in cases:
             with self.subTest(name), mock.patch.object(label_printers, "SEND_SECONDS", 1):
-                peer = OnePeer(behaviour)
+                peer = Peer(behaviour)
                 self.addCleanup(peer.stop)
+                peer.listener.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 1024)
                 printer = label_printers.SocketPrinter("dock-3", "127.0.0.1", peer.port, False)
                 if failure is None:
                     printer.send(b"x" * size)
