@@ -24,6 +24,8 @@ import termios
 import threading
 import urllib.parse
 
+import label_spool
+
 DEFAULT_SOCKET_PORT = 9100
 CONNECT_SECONDS = 10
 # A printer that does not answer the status query in this time is sent to
@@ -63,7 +65,12 @@ class Job:
 
 
 class PrintFailure(Exception):
-    """A job the printer did not take; the text is the reason."""
+    """A job the printer did not take; the text names the printer and gives
+    the reason, reason alone the reason."""
+
+    def __init__(self, text, reason):
+        super().__init__(text)
+        self.reason = reason
 
 
 class PrintersListError(Exception):
@@ -93,6 +100,8 @@ class Printer:
     """One printer of the list: its name, kind, address and last known state."""
 
     kind = ""
+    # The state of a job this printer took.
+    done_state = label_spool.SENT
 
     def __init__(self, name, address):
         self.name = name
@@ -100,7 +109,7 @@ class Printer:
         self.state = "not asked yet"
 
     def failure(self, reason):
-        return PrintFailure(f"printer {self.name}: {reason}")
+        return PrintFailure(f"printer {self.name}: {reason}", reason)
 
     def current_state(self):
         return self.state
@@ -208,7 +217,7 @@ class CupsPrinter(Printer):
         try:
             refusal = self.refusal()
         except PrintFailure as failure:
-            return str(failure).split(": ", 1)[1]
+            return failure.reason
         return refusal or "accepting jobs"
 
     def deliver(self, job):
@@ -286,6 +295,7 @@ class SpoolPrinter(Printer):
     """A folder: the job stays a file there, as it was written."""
 
     kind = "spool"
+    done_state = label_spool.SPOOLED
 
     def __init__(self, name, folder):
         super().__init__(name, str(folder))

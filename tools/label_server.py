@@ -207,8 +207,7 @@ class LabelService:
         except label_printers.PrintFailure as failure:
             self.keep_state(name, label_spool.FAILED, str(failure), printer)
             raise Refusal(str(failure)) from None
-        done = label_spool.SPOOLED if target.kind == "spool" else label_spool.SENT
-        self.keep_state(name, done, where, printer)
+        self.keep_state(name, target.done_state, where, printer)
         return where
 
     def keep_state(self, name, state, reason, printer):
