@@ -31,7 +31,8 @@ CONNECT_SECONDS = 10
 # A printer that does not answer the status query in this time is sent to
 # as before: not every printer speaks it.
 STATUS_SECONDS = 2
-# Each write, and the wait for the printer to end the connection after the
+# The write of the whole job (socket.sendall counts its time-out over all
+# of it), and the wait for the printer to end the connection after the
 # job's last byte.
 SEND_SECONDS = 30
 CUPS_SECONDS = 30
