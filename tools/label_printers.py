@@ -12,21 +12,27 @@ raises PrintFailure with the reason; nothing from a request ever becomes a
 host, a path, a queue name or an argument: those come from the list only.
 """
 
+import fcntl
 import os
 import pathlib
 import re
 import shutil
 import socket
+import struct
 import subprocess
+import termios
 import threading
 import urllib.parse
+
+import label_spool
 
 DEFAULT_SOCKET_PORT = 9100
 CONNECT_SECONDS = 10
 # A printer that does not answer the status query in this time is sent to
 # as before: not every printer speaks it.
 STATUS_SECONDS = 2
-# Each write, and the wait for the printer to end the connection after the
+# The write of the whole job (socket.sendall counts its time-out over all
+# of it), and the wait for the printer to end the connection after the
 # job's last byte.
 SEND_SECONDS = 30
 CUPS_SECONDS = 30
@@ -60,7 +66,12 @@ class Job:
 
 
 class PrintFailure(Exception):
-    """A job the printer did not take; the text is the reason."""
+    """A job the printer did not take; the text names the printer and gives
+    the reason, reason alone the reason."""
+
+    def __init__(self, text, reason):
+        super().__init__(text)
+        self.reason = reason
 
 
 class PrintersListError(Exception):
@@ -90,6 +101,8 @@ class Printer:
     """One printer of the list: its name, kind, address and last known state."""
 
     kind = ""
+    # The state of a job this printer took.
+    done_state = label_spool.SENT
 
     def __init__(self, name, address):
         self.name = name
@@ -97,7 +110,7 @@ class Printer:
         self.state = "not asked yet"
 
     def failure(self, reason):
-        return PrintFailure(f"printer {self.name}: {reason}")
+        return PrintFailure(f"printer {self.name}: {reason}", reason)
 
     def current_state(self):
         return self.state
@@ -169,13 +182,26 @@ class SocketPrinter(Printer):
             connection.settimeout(SEND_SECONDS)
             try:
                 connection.sendall(data)
+            except socket.timeout:
+                raise self.failure("the printer stopped taking the job: not all of it taken"
+                                   f" within {SEND_SECONDS} s") from None
+            except OSError as error:
+                raise self.failure("connection lost while sending: " + reason_of(error)) from None
+            try:
                 connection.shutdown(socket.SHUT_WR)
                 while connection.recv(4096):
                     pass
             except socket.timeout:
-                raise self.failure(f"no end of the connection within {SEND_SECONDS} s") from None
+                raise self.failure("every byte sent, but the printer did not end the connection"
+                                   f" within {SEND_SECONDS} s (the job may print)") from None
             except OSError as error:
                 raise self.failure("connection lost while sending: " + reason_of(error)) from None
+            # A printer may end the connection before the last bytes reach it:
+            # they are still in the system's queue, sent and not acknowledged.
+            untaken = unacknowledged_bytes(connection)
+            if untaken > 1:  # our own end of the connection may count as one
+                raise self.failure(f"the printer ended the connection with {untaken} bytes"
+                                   " of the job not taken")
 
 
 class CupsPrinter(Printer):
@@ -192,7 +218,7 @@ class CupsPrinter(Printer):
         try:
             refusal = self.refusal()
         except PrintFailure as failure:
-            return str(failure).split(": ", 1)[1]
+            return failure.reason
         return refusal or "accepting jobs"
 
     def deliver(self, job):
@@ -270,6 +296,7 @@ class SpoolPrinter(Printer):
     """A folder: the job stays a file there, as it was written."""
 
     kind = "spool"
+    done_state = label_spool.SPOOLED
 
     def __init__(self, name, folder):
         super().__init__(name, str(folder))
@@ -298,6 +325,18 @@ def cups_module():
 def ipp_reason(error):
     # IPPError carries (status, text); RuntimeError a text.
     return str(error.args[-1]) if error.args else str(error)
+
+
+def unacknowledged_bytes(connection):
+    """The bytes of a connection the other side has not acknowledged, or 0
+    where the system does not tell."""
+    request = getattr(termios, "TIOCOUTQ", None)
+    if request is None:
+        return 0
+    try:
+        return struct.unpack("i", fcntl.ioctl(connection, request, b"\0" * 4))[0]
+    except OSError:
+        return 0
 
 
 def reason_of(error):

@@ -205,11 +205,18 @@ class LabelService:
         try:
             where = target.deliver(job)
         except label_printers.PrintFailure as failure:
-            self.spool.set_state(name, label_spool.FAILED, str(failure), printer)
+            self.keep_state(name, label_spool.FAILED, str(failure), printer)
             raise Refusal(str(failure)) from None
-        done = label_spool.SPOOLED if target.kind == "spool" else label_spool.SENT
-        self.spool.set_state(name, done, where, printer)
+        self.keep_state(name, target.done_state, where, printer)
         return where
+
+    def keep_state(self, name, state, reason, printer):
+        # A state that can not be written is logged, not answered: the answer
+        # follows what the printer did, or the client's retry prints twice.
+        try:
+            self.spool.set_state(name, state, reason, printer)
+        except OSError as error:
+            print(f"job {name}: state not kept: {error}", file=sys.stderr, flush=True)
 
 
 class RequestDeadline:
@@ -275,6 +282,11 @@ class LabelHandler(http.server.BaseHTTPRequestHandler):
                 # Cut by the deadline: what was read may be half a request.
                 self.log_message("request not read whole within %s s; dropped, nothing spooled",
                                  self.server.request_deadline)
+                self.close_connection = True
+                return
+            if not self.raw_requestline.endswith(b"\n"):
+                # The client ended its sending mid-line: the request may be cut.
+                self.log_message("request line cut off; dropped, nothing spooled")
                 self.close_connection = True
                 return
             if self.command != "GET":

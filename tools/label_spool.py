@@ -59,7 +59,9 @@ def parse_name(name):
 
 
 def safe_tag(tag):
-    return "".join(c if c.isalnum() or c in "-_" else "_" for c in tag) or "_"
+    # ASCII only, as JOB_NAME reads it back: "Drücker" becomes "Dr_cker".
+    return "".join(c if c.isascii() and (c.isalnum() or c in "-_") else "_"
+                   for c in tag) or "_"
 
 
 class Spool:

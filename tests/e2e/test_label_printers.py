@@ -13,9 +13,11 @@ import sys
 import tempfile
 import time
 import unittest
+from unittest import mock
 import urllib.request
 
-from harness import WAIT_SECONDS, ClientTestCase, LabelServer, end_process, unused_port
+from harness import (WAIT_SECONDS, ClientTestCase, LabelServer, Peer, end_process,
+                     unused_port)
 from peers import RecordingPrinter, host_status
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[2] / "tools"))
@@ -104,6 +106,50 @@ class HostStatus(unittest.TestCase):
         for name, answer, problems in cases:
             with self.subTest(name):
                 self.assertEqual(label_printers.host_status_problems(answer), problems)
+
+
+def read_to_end(peer, connection):
+    while connection.recv(65536):
+        pass
+
+
+def read_and_hold(peer, connection):
+    read_to_end(peer, connection)
+    peer.hold()
+
+
+def end_unread(peer, connection):
+    connection.shutdown(socket.SHUT_WR)
+    peer.hold()
+
+
+class SocketSend(unittest.TestCase):
+    """What a raw TCP printer did with a job's bytes, told apart."""
+
+    def test_how_the_connection_ended(self):
+        cases = [
+            ("read and closed", read_to_end, 20000, None),
+            ("stopped taking the job", lambda peer, connection: peer.hold(), 64 << 20,
+             "printer dock-3: the printer stopped taking the job: not all of it taken within 1 s"),
+            ("took it and kept the connection", read_and_hold, 20000,
+             "printer dock-3: every byte sent, but the printer did not end the connection"
+             " within 1 s (the job may print)"),
+            # Its receive buffer is small: most of the job stays unacknowledged.
+            ("ended before taking it", end_unread, 20000,
+             "printer dock-3: the printer ended the connection with "),
+        ]
+        for name, behaviour, size, failure in cases:
+            with self.subTest(name), mock.patch.object(label_printers, "SEND_SECONDS", 1):
+                peer = Peer(behaviour)
+                self.addCleanup(peer.stop)
+                peer.listener.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 1024)
+                printer = label_printers.SocketPrinter("dock-3", "127.0.0.1", peer.port, False)
+                if failure is None:
+                    printer.send(b"x" * size)
+                    continue
+                with self.assertRaises(label_printers.PrintFailure) as caught:
+                    printer.send(b"x" * size)
+                self.assertTrue(str(caught.exception).startswith(failure), caught.exception)
 
 
 def fetch_json(server, path):

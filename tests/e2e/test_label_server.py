@@ -2,6 +2,8 @@
 sockets (what it accepts, what it spools, how it refuses), and the server
 process itself over loopback (its HTTP answers, its limits, its log)."""
 
+import contextlib
+import io
 import pathlib
 import select
 import shutil
@@ -42,7 +44,7 @@ class Service(unittest.TestCase):
         self.folder = pathlib.Path(tempfile.mkdtemp(prefix="label-server-test."))
         self.addCleanup(shutil.rmtree, self.folder, True)
         printers = {name: label_printers.SpoolPrinter(name, self.folder)
-                    for name in ("labels", "HP4")}
+                    for name in ("labels", "HP4", "Drücker")}
         self.service = label_server.LabelService(label_spool.Spool(self.folder), printers)
 
     def spooled(self):
@@ -59,6 +61,9 @@ class Service(unittest.TestCase):
              b"\xfb\xff"),
             ("/ascii/a?b/c?", "1accepted ascii, 3 lines, spooled job-0006-ascii.txt",
              b"a\nb\nc\n"),
+            # A file name the spool reads back as a job: ASCII only.
+            ("/print-Dr%C3%BCcker/base64:aGVsbG8",
+             "1accepted job for Drücker, 5 bytes, spooled job-0007-Dr_cker.prn", b"hello"),
         ]
         for path, answer, content in cases:
             with self.subTest(path):
@@ -101,10 +106,44 @@ class Service(unittest.TestCase):
         self.assertEqual((elsewhere / "job-0001-ascii.txt").read_bytes(), b"a\n")
         self.assertEqual((self.folder / "job-0001-ascii.txt").read_bytes(), b"a\n")
 
+    def test_a_state_not_written_leaves_the_answer_to_the_printer(self):
+        cases = [
+            ("taken", None, "1accepted job for HP4, 3 bytes, sent to HP4"),
+            ("not taken", "paper out", "0printer HP4: paper out"),
+        ]
+        for name, failure, answer in cases:
+            with self.subTest(name):
+                spool = label_spool.Spool(self.folder / name)
+                printer = StateBlockingPrinter("HP4", spool, failure)
+                service = label_server.LabelService(spool, {"HP4": printer})
+                log = io.StringIO()
+                with contextlib.redirect_stderr(log):
+                    self.assertEqual(service.answer("/print-HP4/base64:TWFu"), answer)
+                self.assertRegex(log.getvalue(),
+                                 r"^job job-0001-HP4\.prn: state not kept: .*directory")
+
     def test_numbering_goes_on_after_a_restart(self):
         self.service.answer("/ascii/a")
         again = label_server.LabelService(label_spool.Spool(self.folder))
         self.assertIn("job-0002-ascii.txt", again.answer("/ascii/b"))
+
+
+class StateBlockingPrinter(label_printers.Printer):
+    """Takes a job, or fails it with the given reason, and leaves a folder
+    where the job's state file goes, so that writing the state fails."""
+
+    def __init__(self, name, spool, failure):
+        super().__init__(name, "")
+        self.spool = spool
+        self.failure_reason = failure
+
+    def deliver(self, job):
+        state = self.spool.state_path(job.path.name)
+        state.unlink()
+        state.mkdir()
+        if self.failure_reason:
+            raise self.failure(self.failure_reason)
+        return f"sent to {self.name}"
 
 
 class Numbering(unittest.TestCase):
@@ -239,10 +278,15 @@ class Served(unittest.TestCase):
              b"0bad request path"),
             # A line that is no request gets the bare page of an HTTP/0.9 answer.
             ("not a request line", b"hello\r\n\r\n", b"<!DOCTYPE", b"Error code: 400"),
+            # The client ends its sending in the middle of the line: no answer.
+            ("request line cut off", b"GET /zpl/^XA/^FDHello+wor", b"", None),
         ]
         for name, request, status, body in cases:
             with self.subTest(name):
                 reply = self.exchange(request)
+                if not status:
+                    self.assertEqual(reply, b"")
+                    continue
                 self.assertTrue(reply.startswith(status), reply)
                 if status == b"<!DOCTYPE":
                     self.assertIn(body, reply)
@@ -250,6 +294,7 @@ class Served(unittest.TestCase):
                 if body is not None:
                     self.assertEqual(reply.split(b"\r\n\r\n", 1)[1][:len(body)], body, reply)
         self.assertEqual(len(list((self.folder / "spool").glob("job-*"))), 1)
+        self.assertIn("request line cut off; dropped, nothing spooled", self.server.log())
         self.assertLogClean()
 
     def test_tls_on_the_http_port_is_logged_as_such(self):
