@@ -457,6 +457,8 @@ TEST(LabelLayout, UnreadableParametersAreReportedNotDrawnAtZero) {
          "^BY at line 3: not read, parameter 1 \"two\" not a number\n"},
         {"EPL line", epl, "N\nLO10,y,30,4\nP1\n",
          "LO at line 2: not drawn, parameter 2 \"y\" not a number\n"},
+        {"font size", zpl, "^XA\n^FO0,0^A0N,3x,30^FDAB^FS^XZ",
+         "^A at line 2: not drawn, parameter 2 \"3x\" not a number\n"},
     };
     for (const OmittedCase& c : cases) {
         SCOPED_TRACE(c.name);
