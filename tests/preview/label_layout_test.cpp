@@ -371,6 +371,8 @@ TEST(LabelLayout, WhatIsNotDrawnIsReportedAndMarked) {
          "A at line 2: not drawn, font not resident\n"},
         {"EPL variable data", epl, "N\nA0,0,0,1,1,1,N,V00\nP1\n",
          "A at line 2: not drawn, data not quoted\n"},
+        {"EPL data without its closing quote", epl, "N\nA10,10,0,3,1,1,N,\"ABC\nP1\n",
+         "A at line 2: not drawn, data without a closing quote\n"},
     };
     for (const OmittedCase& c : cases) {
         SCOPED_TRACE(c.name);
