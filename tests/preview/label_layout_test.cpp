@@ -293,6 +293,33 @@ TEST(LabelLayout, BarcodesTakeTheirSymbologysSize) {
     }
 }
 
+// libzint's line under an EAN or UPC symbol with an add-on is "main+add-on";
+// only the main digits go under the main bars, a "+" of other data stays.
+TEST(LabelLayout, AddOnDigitsAreReportedNotDrawnUnderTheMainOnes) {
+    const struct {
+        const char* name;
+        std::string text;
+        const char* shown;
+        const char* report;
+    } cases[] = {
+        {"EAN-13 with two add-on digits", "N\nB10,10,0,E32,2,2,50,B,\"12345678901212\"\nP1\n",
+         "1234567890128", "B at line 2: not drawn, add-on digits above their bars\n"},
+        {"Code 128 data with a plus", "N\nB10,10,0,1,2,2,50,B,\"A+B\"\nP1\n", "A+B", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto picture = read(epl, c.text);
+        std::vector<std::string> shown;
+        for (int32_t at = 0; at < picture->ElementTotal(); at++) {
+            if (picture->Element(at).kind == elementText) {
+                shown.emplace_back(picture->Text(picture->Element(at).textOffset));
+            }
+        }
+        EXPECT_EQ(shown, std::vector<std::string>{c.shown});
+        EXPECT_EQ(std::string(picture->Omissions()), c.report);
+    }
+}
+
 struct SizeCase {
     const char* name;
     Language language;
