@@ -2,6 +2,7 @@
 
 #include "preview/barcode_row.h"
 #include "preview/barcode_symbol.h"
+#include "preview/preview_words.h"
 
 #include "text/bounded_text.h"
 #include "text/buffer_dynamic.h"
@@ -83,11 +84,18 @@ bool drawLinear(dwLabelPicture& picture, const FieldPlace& place, const BarcodeR
     }
     if (request.line) {
         const char* shown = symbol.Shown();
+        // libzint joins an add-on's digits to the main ones with "+"; the
+        // printer puts them above the add-on's bars, which this line cannot:
+        // the main digits alone, and the rest reported.
+        const bool addOn = request.kind->preset == '2' || request.kind->preset == '5';
         int32_t length = 0;
-        while (shown[length] != '\0') {
+        while (shown[length] != '\0' && !(addOn && shown[length] == '+')) {
             length++;
         }
         appendShown(row, shown, length);
+        if (shown[length] != '\0') {
+            picture.NoteOmitted(command, line, previewWord(previewWordAddOnDigits));
+        }
     }
     const int32_t lineHeight = request.line ? lineModules * request.moduleWidth : 0;
     return layoutBars(picture, place, row, atLeastOne(request.height), lineHeight,

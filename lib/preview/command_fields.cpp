@@ -15,9 +15,6 @@ void trim(const char*& start, int32_t& length) {
     }
 }
 
-// Larger values than any label has are held at a million dots.
-constexpr int64_t largestValue = 1000000;
-
 // A number as a parameter writes it: sign, whole part, digits after the point.
 struct Decimal {
     int64_t whole = 0;
@@ -36,7 +33,7 @@ bool readDecimal(const char* text, int32_t length, Decimal& number) {
     int32_t digits = 0;
     for (; at < length && isDigit(text[at]); at++, digits++) {
         number.whole = number.whole * 10 + (text[at] - '0');
-        number.whole = number.whole > largestValue ? largestValue : number.whole;
+        number.whole = number.whole > largestFieldNumber ? largestFieldNumber : number.whole;
     }
     if (at < length && text[at] == '.') {
         double scale = 1;

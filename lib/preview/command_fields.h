@@ -14,6 +14,9 @@
 #include <cstdint>
 
 inline constexpr int32_t commandFieldCapacity = 12;
+// Larger numbers than any label has are held at a million dots: a number
+// read as this much may stand for more.
+inline constexpr int32_t largestFieldNumber = 1000000;
 
 struct CommandFields {
     const char* start[commandFieldCapacity]; // not owned: points into the command text
@@ -28,7 +31,8 @@ struct CommandFields {
 // Line ends inside the text belong to no field.
 CommandFields splitCommandFields(const char* text, int32_t count);
 // The field as a whole number, a decimal part dropped ("203.2" is 203,
-// "-5" is -5); fallback when it is missing or empty. Not a number ("2x",
+// "-5" is -5, past largestFieldNumber held there); fallback when it is
+// missing or empty. Not a number ("2x",
 // "-"): fallback, and the field is marked unreadable.
 int32_t fieldNumber(const CommandFields& fields, int32_t index, int32_t fallback);
 // The field as a decimal fraction ("2.5"); fallback and the mark likewise.

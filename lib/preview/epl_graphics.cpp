@@ -10,7 +10,8 @@ struct GraphicWrite {
     CommandFields p;   // x, y, bytes per row, rows
     int32_t dataStart; // offset of the data
     int32_t dataEnd;   // offset just past it, within the text
-    int32_t size;      // bytes the parameters ask for
+    int32_t size;      // bytes the parameters ask for, 0 when too many
+    bool tooLarge;     // more bytes than a bitmap holds: skipped, not drawn
 };
 
 // The parameters end at the comma after the fourth one or at the line end.
@@ -25,12 +26,22 @@ bool readGraphicWrite(const char* text, int32_t count, GraphicWrite* write) {
         at++;
     }
     write->p = splitCommandFields(text + 2, at - 2);
-    const int64_t size =
-        static_cast<int64_t>(fieldNumber(write->p, 2, 0)) * fieldNumber(write->p, 3, 0);
-    write->size = size < 0 || size > graphicByteCapacity ? 0 : static_cast<int32_t>(size);
+    const int32_t rowBytes = fieldNumber(write->p, 2, 0);
+    const int32_t rows = fieldNumber(write->p, 3, 0);
     write->dataStart = at < count ? at + 1 : count;
+    const int64_t there = count - write->dataStart;
+    const int64_t size = static_cast<int64_t>(rowBytes) * rows;
+    // A factor held at the number ceiling may stand for more: the data is
+    // then taken to run to the end of the text.
+    const bool unbounded =
+        size > 0 && (rowBytes >= largestFieldNumber || rows >= largestFieldNumber);
+    write->tooLarge = unbounded || size > graphicByteCapacity;
+    write->size = size < 0 || write->tooLarge ? 0 : static_cast<int32_t>(size);
+    // The declared bytes are data even when too many to draw: they are
+    // skipped, never read as commands.
+    const int64_t declared = size < 0 ? 0 : size;
     write->dataEnd =
-        count - write->dataStart < write->size ? count : write->dataStart + write->size;
+        static_cast<int32_t>(unbounded || there < declared ? count : write->dataStart + declared);
     return true;
 }
 
@@ -47,6 +58,10 @@ bool drawEplGraphic(dwLabelPicture& picture, const char* text, int32_t count, in
         return true;
     }
     const int32_t bytesPerRow = fieldNumber(write.p, 2, 0);
+    if (write.tooLarge) {
+        picture.NoteOmitted("GW", line, "graphic too large");
+        return true;
+    }
     if (write.size < 1 || bytesPerRow < 1) {
         picture.NoteOmitted("GW", line, "graphic size missing");
         return true;

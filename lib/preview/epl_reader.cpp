@@ -31,8 +31,10 @@ struct EplState {
 
 // The quoted data at the end of the parameters, with \" and \\ taken as
 // the character after the backslash; false when there is none. Data past
-// the capacity is left out and *cut set.
-bool quotedData(const char* text, int32_t count, char* data, int32_t* length, bool* cut) {
+// the capacity is left out and *cut set; *open is set when the line ends
+// before the closing quote.
+bool quotedData(const char* text, int32_t count, char* data, int32_t* length, bool* cut,
+                bool* open) {
     int32_t at = 0;
     while (at < count && text[at] != '"') {
         at++;
@@ -52,6 +54,7 @@ bool quotedData(const char* text, int32_t count, char* data, int32_t* length, bo
         }
         data[out++] = text[at];
     }
+    *open = !*cut && at >= count;
     *length = out;
     return true;
 }
@@ -211,9 +214,17 @@ void applyCommand(EplState& state, const char* command, const char* text, int32_
         char data[dataCapacity];
         int32_t length = 0;
         bool cut = false;
+        bool open = false;
         state.failed = !openLabel(state);
-        if (!quotedData(text + at, count - at, data, &length, &cut)) {
+        if (!quotedData(text + at, count - at, data, &length, &cut, &open)) {
             state.picture->NoteOmitted(command, line, previewWord(previewWordDataNotQuoted));
+            return;
+        }
+        // Whether the printer takes such data to the line end or drops the
+        // command is not known here: it is reported and not drawn, as data
+        // with no quote at all.
+        if (open) {
+            state.picture->NoteOmitted(command, line, previewWord(previewWordNoClosingQuote));
             return;
         }
         if (cut) {

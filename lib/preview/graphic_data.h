@@ -19,8 +19,9 @@ struct GraphicBitmap {
     int32_t rows;
 };
 
-// The largest bitmap read or drawn, in bytes: 8 million dots, more than a
-// 4 x 6 inch label at 24 dots per mm.
+// The largest bitmap read or drawn, in bytes: 8.4 million dots, a whole
+// 4 x 6 inch label at 12 dots per mm (2.2 million) but not quite one at 24
+// dots per mm (8.9 million).
 inline constexpr int32_t graphicByteCapacity = 1 << 20;
 
 // Sets buffer to total zero bytes (1 to graphicByteCapacity); their start,

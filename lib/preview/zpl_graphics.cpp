@@ -111,13 +111,20 @@ void downloadGraphic(dwLabelPicture& picture, dwGraphicStore& store, const char*
     const CommandFields p = splitCommandFields(parameters, dataStart < 0 ? count : dataStart - 1);
     char name[graphicNameCapacity + 1];
     objectNameOf(p, name);
-    const int32_t total = clampTo(fieldNumber(p, 1, 0), 0, graphicByteCapacity);
+    const int32_t declared = fieldNumber(p, 1, 0);
+    const int32_t total = clampTo(declared, 0, graphicByteCapacity);
     const int32_t bytesPerRow = clampTo(fieldNumber(p, 2, 0), 0, countLimit);
     dwBufferDynamic buffer;
     GraphicBitmap bitmap{};
-    const char* failure =
-        readDownload(parameters + (dataStart < 0 ? count : dataStart),
-                     dataStart < 0 ? 0 : count - dataStart, bytesPerRow, total, buffer, &bitmap);
+    // A total the bitmap cannot hold is refused whole, not kept without its
+    // lower rows. A total read as the number ceiling may stand for any
+    // larger one, so it is refused too: a graphic of a million bytes or more
+    // is more than the bitmap holds or very nearly.
+    const char* failure = declared > graphicByteCapacity || declared >= largestFieldNumber
+                              ? "graphic too large"
+                              : readDownload(parameters + (dataStart < 0 ? count : dataStart),
+                                             dataStart < 0 ? 0 : count - dataStart, bytesPerRow,
+                                             total, buffer, &bitmap);
     if (failure == nullptr && !store.Store(name, bitmap)) {
         failure = "graphic memory full";
     }

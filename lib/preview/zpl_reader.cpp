@@ -679,11 +679,12 @@ bool apply(ZplState& state, const char* code, const char* parameters, int32_t co
 }
 
 // ^A: the font name is the character right after "A"; ^A@ names a font
-// file, drawn here in the scalable font.
-void applyFont(ZplState& state, const char* parameters, int32_t count) {
+// file, drawn here in the scalable font. The fields after the name, for
+// the report of one that is no number.
+CommandFields applyFont(ZplState& state, const char* parameters, int32_t count) {
     Field& field = state.field;
     if (count < 1) {
-        return;
+        return CommandFields{};
     }
     const char name = parameters[0] >= 'a' && parameters[0] <= 'z'
                           ? static_cast<char>(parameters[0] - 'a' + 'A')
@@ -695,6 +696,7 @@ void applyFont(ZplState& state, const char* parameters, int32_t count) {
     // A size left out is the one ^CF set.
     field.fontHeight = fieldNumber(p, 1, state.defaultHeight);
     field.fontWidth = fieldNumber(p, 2, state.defaultWidth);
+    return p;
 }
 
 // Where the reader stands in the label text: line and column of a byte.
@@ -767,7 +769,10 @@ int32_t readCommand(ZplState& state, TextCursor& cursor, int32_t at, int32_t len
             state.field.line = place.line;
             state.field.place = place;
         }
-        applyFont(state, text + from, end - from);
+        const int32_t firstElement = state.picture->ElementTotal();
+        const CommandFields p = applyFont(state, text + from, end - from);
+        reportUnreadable(state, ZplCommand{code, text + from, end - from, p, place.line, place},
+                         firstElement);
     } else if (!apply(state, code, text + from, end - from, place)) {
         state.picture->NoteOmitted(name, place.line, nullptr);
     }

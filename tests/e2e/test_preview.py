@@ -338,6 +338,8 @@ class Check(ClientTestCase):
          ["-:1:4: error: parameter 1 is 11, out of range 1 to 10 [^BY]"]),
         ("a parameter that is no number", ["-zpl"], b"^XA\n^FO10,2O^FDx^FS^XZ",
          ["-:2:1: error: not drawn, parameter 2 \"2O\" not a number [^FO]"]),
+        ("a font size that is no number", ["-zpl"], b"^XA^FO0,0^A0N,3x,30^FDAB^FS^XZ",
+         ["-:1:10: error: not drawn, parameter 2 \"3x\" not a number [^A]"]),
         ("ZPL under -epl", ["-epl"], b"^XA^FO10,10^FDx^FS^XZ\n",
          ["-:1:1: error: this looks like ZPL: give -zpl [-epl]"]),
         ("EPL under -zpl", ["-zpl"], b"N\nA10,10,0,3,1,1,N,\"x\"\nP1\n",

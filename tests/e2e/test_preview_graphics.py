@@ -143,6 +143,10 @@ class GraphicsDotForDot(ClientTestCase):
              b"~DGBOX,%d,2,%s\n^IDR:*.GRF\n" % (size, packed(FRAME).hex().encode())
              + zpl(b"^XGBOX,1,1"),
              b"^XG at line 3: not drawn, no graphic of that name\n"),
+            ("declared larger than a bitmap holds: refused whole, not cut",
+             b"~DGBOX,2000000,2,%s\n" % packed(FRAME).hex().encode() + zpl(b"^XGBOX,1,1"),
+             b"~DG at line 1: not drawn, graphic too large\n"
+             b"^XG at line 2: not drawn, no graphic of that name\n"),
         ]
         for name, label, report in cases:
             with self.subTest(name):

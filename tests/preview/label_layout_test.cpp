@@ -298,6 +298,33 @@ TEST(LabelLayout, BarcodesTakeTheirSymbologysSize) {
     }
 }
 
+// libzint's line under an EAN or UPC symbol with an add-on is "main+add-on";
+// only the main digits go under the main bars, a "+" of other data stays.
+TEST(LabelLayout, AddOnDigitsAreReportedNotDrawnUnderTheMainOnes) {
+    const struct {
+        const char* name;
+        std::string text;
+        const char* shown;
+        const char* report;
+    } cases[] = {
+        {"EAN-13 with two add-on digits", "N\nB10,10,0,E32,2,2,50,B,\"12345678901212\"\nP1\n",
+         "1234567890128", "B at line 2: not drawn, add-on digits above their bars\n"},
+        {"Code 128 data with a plus", "N\nB10,10,0,1,2,2,50,B,\"A+B\"\nP1\n", "A+B", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto picture = read(epl, c.text);
+        std::vector<std::string> shown;
+        for (int32_t at = 0; at < picture->ElementTotal(); at++) {
+            if (picture->Element(at).kind == elementText) {
+                shown.emplace_back(picture->Text(picture->Element(at).textOffset));
+            }
+        }
+        EXPECT_EQ(shown, std::vector<std::string>{c.shown});
+        EXPECT_EQ(std::string(picture->Omissions()), c.report);
+    }
+}
+
 struct SizeCase {
     const char* name;
     Language language;
@@ -372,10 +399,16 @@ TEST(LabelLayout, WhatIsNotDrawnIsReportedAndMarked) {
          "A at line 3: not drawn, outside the label\n"},
         {"EPL graphic cut short", epl, "N\nGW0,0,1,2,\xFF",
          "GW at line 2: not drawn, graphic data shorter than its size\n"},
+        {"EPL graphic past the bitmap's size, its bytes skipped", epl,
+         "N\nGW0,0,200,6000,LO10,10,30,4\nP1\n", "GW at line 2: not drawn, graphic too large\n"},
+        {"EPL graphic rows past the number ceiling", epl, "N\nGW0,0,1,5000000,LO10,10,30,4\nP1\n",
+         "GW at line 2: not drawn, graphic too large\n"},
         {"EPL soft font", epl, "N\nA0,0,0,a,1,1,N,\"x\"\nP1\n",
          "A at line 2: not drawn, font not resident\n"},
         {"EPL variable data", epl, "N\nA0,0,0,1,1,1,N,V00\nP1\n",
          "A at line 2: not drawn, data not quoted\n"},
+        {"EPL data without its closing quote", epl, "N\nA10,10,0,3,1,1,N,\"ABC\nP1\n",
+         "A at line 2: not drawn, data without a closing quote\n"},
     };
     for (const OmittedCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -462,6 +495,8 @@ TEST(LabelLayout, UnreadableParametersAreReportedNotDrawnAtZero) {
          "^BY at line 3: not read, parameter 1 \"two\" not a number\n"},
         {"EPL line", epl, "N\nLO10,y,30,4\nP1\n",
          "LO at line 2: not drawn, parameter 2 \"y\" not a number\n"},
+        {"font size", zpl, "^XA\n^FO0,0^A0N,3x,30^FDAB^FS^XZ",
+         "^A at line 2: not drawn, parameter 2 \"3x\" not a number\n"},
     };
     for (const OmittedCase& c : cases) {
         SCOPED_TRACE(c.name);
