@@ -307,8 +307,7 @@ class SpoolPrinter(Printer):
         if self.folder.resolve() != job.path.parent.resolve():
             try:
                 self.folder.mkdir(parents=True, exist_ok=True)
-                with open(self.folder / job.path.name, "xb") as copy:
-                    copy.write(job.data)
+                label_spool.write_new_file(self.folder / job.path.name, job.data)
             except OSError as error:
                 raise self.failure(reason_of(error)) from None
         return f"spooled {job.path.name}"

@@ -34,6 +34,20 @@ SENT = "sent"
 FAILED = "failed"
 
 
+
+def write_new_file(path, data):
+    """Writes data into a new file at path: a file of that name, made
+    meanwhile, is never replaced ("x"), and a write that fails part way (a
+    full disk) takes its part with it, so that no cut job is ever left
+    looking like a whole one."""
+    new_file = open(path, "xb")
+    try:
+        with new_file:
+            new_file.write(data)
+    except OSError:
+        path.unlink(missing_ok=True)
+        raise
+
 class JobName:
     """The parts of a job file name: number, tag (format or printer), suffix."""
 
@@ -98,9 +112,7 @@ class Spool:
                 self.number += 1
                 name = str(JobName(self.number, safe_tag(tag), suffix))
                 try:
-                    # "x": a file of that name, made meanwhile, is never replaced.
-                    with open(self.folder / name, "xb") as job:
-                        job.write(data)
+                    write_new_file(self.folder / name, data)
                     break
                 except FileExistsError:
                     # Written by something that does not count: look once.

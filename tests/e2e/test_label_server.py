@@ -5,8 +5,10 @@ process itself over loopback (its HTTP answers, its limits, its log)."""
 import contextlib
 import io
 import pathlib
+import resource
 import select
 import shutil
+import signal
 import socket
 import ssl
 import subprocess
@@ -180,6 +182,21 @@ class Numbering(unittest.TestCase):
                 self.assertEqual(spool.write("ascii", "txt", b"new\n"), expected)
                 self.assertEqual((self.folder / expected).read_bytes(), b"new\n")
                 self.assertUntouched(present)
+
+    def test_a_job_cut_by_a_failing_write_is_not_left_behind(self):
+        # A file size limit of 4 bytes fails the write part way, as a full
+        # disk does.
+        spool = label_spool.Spool(self.folder)
+        previous_handler = signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+        soft, hard = resource.getrlimit(resource.RLIMIT_FSIZE)
+        resource.setrlimit(resource.RLIMIT_FSIZE, (4, hard))
+        try:
+            with self.assertRaises(OSError):
+                spool.write("ascii", "txt", b"a label longer than four bytes\n")
+        finally:
+            resource.setrlimit(resource.RLIMIT_FSIZE, (soft, hard))
+            signal.signal(signal.SIGXFSZ, previous_handler)
+        self.assertEqual(sorted(self.folder.glob("job-*")), [])
 
     def test_jobs_written_meanwhile_or_deleted_do_not_bring_a_number_back(self):
         spool = label_spool.Spool(self.folder)
