@@ -9,7 +9,7 @@ set -euo pipefail
 . "$(dirname "$0")/windows-source.sh"
 
 build_zlib() {
-    local prefix=$1 object
+    local prefix=$1 source
     # Debian's source leaves out zlib's Windows makefiles, and the library is
     # a handful of C files: compile them and archive them.
     for source in adler32 compress crc32 deflate gzclose gzlib gzread gzwrite infback \

@@ -8,39 +8,22 @@
 
 #include "preview/barcode_symbology.h"
 
-bool configurePlain(const BarcodeRequest& request, zint_symbol& symbol, char* data, int32_t* length,
-                    char* reason);
-bool configureCode11(const BarcodeRequest& request, zint_symbol& symbol, char* data,
-                     int32_t* length, char* reason);
+ConfigureSymbol configurePlain;
+ConfigureSymbol configureCode11;
 // Interleaved 2 of 5 and Code 39 (LOGMARS): 'Y' adds the check digit.
-bool configureCheckDigit(const BarcodeRequest& request, zint_symbol& symbol, char* data,
-                         int32_t* length, char* reason);
+ConfigureSymbol configureCheckDigit;
 // Code 39 in its own character set (capitals, digits, "-. $/+%").
-bool configureCode39(const BarcodeRequest& request, zint_symbol& symbol, char* data,
-                     int32_t* length, char* reason);
-bool configureCode128(const BarcodeRequest& request, zint_symbol& symbol, char* data,
-                      int32_t* length, char* reason);
-bool configureEanUpc(const BarcodeRequest& request, zint_symbol& symbol, char* data,
-                     int32_t* length, char* reason);
-bool configureAddOn(const BarcodeRequest& request, zint_symbol& symbol, char* data, int32_t* length,
-                    char* reason);
-bool configureCodabar(const BarcodeRequest& request, zint_symbol& symbol, char* data,
-                      int32_t* length, char* reason);
-bool configureMsi(const BarcodeRequest& request, zint_symbol& symbol, char* data, int32_t* length,
-                  char* reason);
-bool configurePdf417(const BarcodeRequest& request, zint_symbol& symbol, char* data,
-                     int32_t* length, char* reason);
-bool configureMicroPdf417(const BarcodeRequest& request, zint_symbol& symbol, char* data,
-                          int32_t* length, char* reason);
-bool configureQr(const BarcodeRequest& request, zint_symbol& symbol, char* data, int32_t* length,
-                 char* reason);
-bool configureDataMatrix(const BarcodeRequest& request, zint_symbol& symbol, char* data,
-                         int32_t* length, char* reason);
-bool configureAztec(const BarcodeRequest& request, zint_symbol& symbol, char* data, int32_t* length,
-                    char* reason);
-bool configureMaxiCode(const BarcodeRequest& request, zint_symbol& symbol, char* data,
-                       int32_t* length, char* reason);
-bool configureDataBar(const BarcodeRequest& request, zint_symbol& symbol, char* data,
-                      int32_t* length, char* reason);
-bool configurePostal(const BarcodeRequest& request, zint_symbol& symbol, char* data,
-                     int32_t* length, char* reason);
+ConfigureSymbol configureCode39;
+ConfigureSymbol configureCode128;
+ConfigureSymbol configureEanUpc;
+ConfigureSymbol configureAddOn;
+ConfigureSymbol configureCodabar;
+ConfigureSymbol configureMsi;
+ConfigureSymbol configurePdf417;
+ConfigureSymbol configureMicroPdf417;
+ConfigureSymbol configureQr;
+ConfigureSymbol configureDataMatrix;
+ConfigureSymbol configureAztec;
+ConfigureSymbol configureMaxiCode;
+ConfigureSymbol configureDataBar;
+ConfigureSymbol configurePostal;

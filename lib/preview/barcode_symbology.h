@@ -50,8 +50,8 @@ struct BarcodeRequest;
 // Sets libzint's options for the request and writes the data to encode into
 // data (symbolDataCapacity bytes), its length into *length. False with the
 // reason when the data or an option cannot be drawn.
-using ConfigureSymbol = bool (*)(const BarcodeRequest& request, zint_symbol& symbol, char* data,
-                                 int32_t* length, char* reason);
+using ConfigureSymbol = bool(const BarcodeRequest& request, zint_symbol& symbol, char* data,
+                             int32_t* length, char* reason);
 
 struct Symbology {
     const char* name;       // for the reports: "Code 39"
@@ -64,7 +64,7 @@ struct Symbology {
                             // Code 128 subset, 'D' GS1-128, 'U' UCC case mode, '2' '5'
                             // add-on digits; 0 none
     const char* zplLayout;  // the ZPL parameters' letters, see above
-    ConfigureSymbol configure;
+    ConfigureSymbol* configure;
 };
 
 // What a reader asks for: the row, the data and the parameters in dots.
